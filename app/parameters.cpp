@@ -45,7 +45,8 @@ std::string RoundDecimalText(std::string_view exact) {
         }
         kept[i] = '0';
     }
-    return "1" + kept;
+    kept.insert(kept.begin(), '1');
+    return kept;
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds linpersp and runs every test: the optimised build's tests,
+# the core's tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+JOBS="$(nproc)"
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
+failed_steps=()
+passed_total=0
+failed_total=0
+
+step() { echo; echo "=== $*"; }
+
+# Runs ctest in a build folder and adds its counts to the totals.
+run_ctest() {
+    local log
+    log="$(mktemp)"
+    ctest --test-dir "$1" --output-on-failure -j"$JOBS" 2>&1 | tee "$log"
+    local status=${PIPESTATUS[0]}
+    local summary
+    summary="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)"
+    rm -f "$log"
+    if [ -z "$summary" ]; then
+        failed_steps+=("ctest in $1 ran no test")
+        return
+    fi
+    local failed total
+    failed="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")"
+    total="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$summary")"
+    passed_total=$((passed_total + total - failed))
+    failed_total=$((failed_total + failed))
+    [ "$status" -ne 0 ] && failed_steps+=("ctest in $1")
+}
+
+step "Packages"
+scripts/install-deps.sh || { echo "could not install the packages"; exit 1; }
+
+step "Optimised build and its tests"
+if cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build -j"$JOBS"; then
+    run_ctest build
+else
+    failed_steps+=("optimised build")
+fi
+
+step "Core under AddressSanitizer and UndefinedBehaviorSanitizer"
+if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINPERSP_SANITIZE=ON \
+        -DLINPERSP_GUI=OFF -DLINPERSP_BENCH=OFF &&
+    cmake --build build-asan -j"$JOBS"; then
+    ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan
+else
+    failed_steps+=("sanitizer build")
+fi
+
+step "Fuzzers (${FUZZ_SECONDS} s each)"
+if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DLINPERSP_FUZZ=ON -DLINPERSP_GUI=OFF -DLINPERSP_TESTS=OFF -DLINPERSP_BENCH=OFF &&
+    cmake --build build-fuzz -j"$JOBS"; then
+    for fuzzer in build-fuzz/fuzz/*_fuzz; do
+        [ -x "$fuzzer" ] || continue
+        name="$(basename "$fuzzer")"
+        corpus="$(mktemp -d)"
+        seeds="fuzz/seeds"
+        [ -d "fuzz/seeds/$name" ] && seeds="fuzz/seeds/$name"
+        if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+                -artifact_prefix="build-fuzz/$name-" "$corpus" "$seeds" 2>&1 | tail -3; then
+            passed_total=$((passed_total + 1))
+        else
+            failed_total=$((failed_total + 1))
+            failed_steps+=("fuzzer $name")
+        fi
+        rm -rf "$corpus"
+    done
+else
+    failed_steps+=("fuzzer build")
+fi
+
+echo
+if [ ${#failed_steps[@]} -ne 0 ]; then
+    printf 'failed: %s\n' "${failed_steps[@]}"
+fi
+echo "${passed_total} passed, ${failed_total} failed"
+[ ${#failed_steps[@]} -eq 0 ]
