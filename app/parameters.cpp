@@ -45,8 +45,9 @@ std::string RoundDecimalText(std::string_view exact) {
         }
         kept[i] = '0';
     }
-    kept.insert(kept.begin(), '1');
-    return kept;
+    std::string carried = "1";
+    carried += kept;
+    return carried;
 }
 
 } // namespace
@@ -84,9 +85,11 @@ std::string FormatTwoDecimals(double value) {
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                             std::fabs(value), std::chars_format::fixed, 1074);
     if (error != std::errc()) return "0.00";
-    std::string text = RoundDecimalText(std::string_view(buffer.data(), end - buffer.data()));
-    const bool showsZero = text.find_first_not_of("0.") == std::string::npos;
-    if (std::signbit(value) && !showsZero) text.insert(0, "-");
+    const std::string digits =
+        RoundDecimalText(std::string_view(buffer.data(), end - buffer.data()));
+    const bool showsZero = digits.find_first_not_of("0.") == std::string::npos;
+    std::string text = std::signbit(value) && !showsZero ? "-" : "";
+    text += digits;
     return text;
 }
 
