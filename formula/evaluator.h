@@ -7,17 +7,33 @@
 #include "formula/compiler.h"
 #include "view/view_state.h"
 
-// Evaluates the program with the variables read from the view state; the program is not
-// changed. If message is "Chybny vyraz" or "Chybne cislo" on entry, returns at once and
-// leaves it. Otherwise message becomes "" on success, or one of the evaluator's messages
+// The size below which a divisor, a logarithm argument, the cosine of TAN or a power base
+// counts as zero. Every test is a strict comparison: a value of exactly 1e-15 passes.
+constexpr double ZeroTolerance = 1e-15;
+
+// Evaluates the program with the variables read from the view state; the program is read
+// only, never changed, so it can be evaluated again and again. The walk ends at the first
+// end marker, or after the 256th entry. If message is "Chybny vyraz" or "Chybne cislo" on
+// entry, returns at once and leaves it. Otherwise message becomes "" on success, or one of the evaluator's messages
 // (formula/messages.h), and then the returned value carries no meaning. Faults that no
 // message covers (a result beyond the range of a double, ...) raise TFloatFault.
-// Allocates nothing.
+// Too few operands for an operation, a program without items, or a tag that is not a
+// program tag give "Chybný výraz". Allocates nothing; the value stack is a fixed array.
 double EvaluateFormula(const TRpnProgram& program, std::string_view& message,
                        const TViewState& state);
 
 // x multiplied into 1 abs(n) times, each product rounded to a double; 1 / product for n < 0.
+// A product beyond the range of a double raises the overflow fault; dividing by a product
+// that underflowed to 0 raises the division-by-zero fault. Once the products reach a zero, a
+// fixed point or a cycle of two, the rest is taken as the remaining multiplications would
+// give it, bit for bit.
 double IntPower(double x, int32_t n);
 
-// n! for n >= 1 (1 for n <= 1), exact in 32-bit arithmetic up to 12!.
+// n! for n >= 1 (1 for n <= 1), exact in 32-bit arithmetic up to 12!. Above 12 the product
+// wraps around modulo 2^32 as unchecked 32-bit arithmetic does (0 from 34 on);
+// iterative, no recursion. The evaluator uses FactorialValue instead.
 int32_t Factorial(int32_t n);
+
+// n! as "FA" gives it: Factorial(n) up to 12; from 13 on the product computed in extended
+// precision (exact up to 20!) and rounded to a double; from 171 on the overflow fault.
+double FactorialValue(int32_t n);

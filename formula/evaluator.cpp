@@ -1,0 +1,222 @@
+// The formula evaluator: runs a compiled postfix program for the current parameter values.
+#include "formula/evaluator.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "formula/messages.h"
+#include "view/float_fault.h"
+
+namespace {
+
+// The ends of ARCSIN and ARCCOS, set directly (the doubles nearest to pi/2 and pi).
+constexpr double HalfPiDouble = 1.5707963267948966;
+constexpr double PiDouble = 3.141592653589793;
+// pi/2 in extended precision, for ARCCOS inside its ends.
+constexpr TExtended HalfPiExtended = 1.57079632679489661923132169163975144L;
+// SIN and COS give 0 from this size on.
+constexpr double TrigLimit = 9223372036854775808.0; // 2^63
+
+inline bool BelowTolerance(double v) {
+    return std::fabs(v) < ZeroTolerance;
+}
+
+// Sine and cosine of a double in extended precision; 0 for arguments of size 2^63 or more.
+inline TExtended SineOf(double v) {
+    if (std::fabs(v) >= TrigLimit) return 0;
+    return std::sin(static_cast<TExtended>(v));
+}
+inline TExtended CosineOf(double v) {
+    if (std::fabs(v) >= TrigLimit) return 0;
+    return std::cos(static_cast<TExtended>(v));
+}
+
+// arctan(v / sqrt(1 - v*v)) for abs(v) < 1, in extended precision.
+inline TExtended ArcsinInside(double v) {
+    const TExtended e = v;
+    return std::atan(e / std::sqrt(1.0L - e * e));
+}
+
+// x ^ y by the power rules; returns false with the message for a forbidden base.
+inline bool Power(double x, double y, double& result) {
+    if (BelowTolerance(x) && y < 0) return false;
+    const int32_t n = RoundToInt32(y); // invalid operation outside the 32-bit range
+    if (static_cast<double>(n) == y) {
+        result = IntPower(x, n);
+        return true;
+    }
+    if (x < ZeroTolerance) return false;
+    result = StoreDouble(std::exp(static_cast<TExtended>(y) * std::log(static_cast<TExtended>(x))));
+    return true;
+}
+
+} // namespace
+
+double IntPower(double x, int32_t n) {
+    // abs(n) multiplications, 2^31 for the most negative n.
+    uint32_t remaining = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    double product = 1;
+    while (remaining > 0) {
+        const double next = StoreDouble(static_cast<TExtended>(product) * x);
+        --remaining;
+        // Shortcuts that give bit for bit what the remaining multiplications would give.
+        if (next == 0) {
+            // Every further product is a zero whose sign flips with each negative factor.
+            const bool flip = std::signbit(x) && (remaining & 1u) != 0;
+            product = flip ? -next : next;
+            break;
+        }
+        if (next == product) { // a fixed point: x == 1, or a tiny product that rounds back
+            break;
+        }
+        if (next == -product) {
+            // A cycle of two (x == -1, or a tiny product): fl(-p * x) == -fl(p * x) == p.
+            product = (remaining & 1u) != 0 ? product : next;
+            break;
+        }
+        product = next;
+    }
+    if (n < 0) return StoreDouble(Divide(1.0L, product));
+    return product;
+}
+
+int32_t Factorial(int32_t n) {
+    // Iterative, in 32-bit arithmetic that wraps around above 12! (34! and up hold 2^32 as a
+    // factor, so they wrap to 0).
+    if (n <= 1) return 1;
+    if (n >= 34) return 0;
+    uint32_t product = 1;
+    for (uint32_t k = 2; k <= static_cast<uint32_t>(n); ++k)
+        product *= k;
+    return static_cast<int32_t>(product);
+}
+
+double FactorialValue(int32_t n) {
+    if (n <= 12) return Factorial(n);
+    // Exact in extended precision up to 20!, then each product rounded to extended; the
+    // loop ends by the overflow fault at 171 at the latest.
+    TExtended product = 479001600.0L; // 12!
+    for (int32_t k = 13; k <= n; ++k) {
+        product *= k;
+        if (product > static_cast<TExtended>(DBL_MAX)) RaiseFloatFault(TFloatFaultKind::Overflow);
+    }
+    return StoreDouble(product);
+}
+
+double EvaluateFormula(const TRpnProgram& program, std::string_view& message,
+                       const TViewState& state) {
+    if (message == MsgCompileBadExpression || message == MsgCompileBadNumber) return 0;
+    message = {};
+
+    double stack[RpnProgramSize]; // one push per program entry at most: it never overflows
+    int top = -1;                 // index of the top value; -1 when the stack is empty
+
+    auto fail = [&](std::string_view text) {
+        message = text;
+        return top >= 0 ? stack[top] : 0.0;
+    };
+
+    for (const TRpnItem& item : program) {
+        const uint8_t tag = item.Tag;
+        switch (tag) {
+        case '%': goto end_marker;
+        case '$': stack[++top] = item.Value; continue;
+        case 'R': stack[++top] = state.R; continue;
+        case 'S': stack[++top] = state.S; continue;
+        case 'K': stack[++top] = state.K; continue;
+        case 'N': stack[++top] = state.N; continue;
+        case 'T': stack[++top] = state.T; continue;
+        case 'X': stack[++top] = state.X; continue;
+        case 'Y': stack[++top] = state.Y; continue;
+        case 'Z': stack[++top] = state.Z; continue;
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '^': {
+            if (top < 1) return fail(MsgBadExpression); // too few operands
+            const double y = stack[top--];
+            const TExtended x = stack[top];
+            double r;
+            switch (tag) {
+            case '+': r = StoreDouble(x + y); break;
+            case '-': r = StoreDouble(x - y); break;
+            case '*': r = StoreDouble(x * y); break;
+            case '/':
+                if (BelowTolerance(y)) return fail(MsgDivisionByZero);
+                r = StoreDouble(x / y);
+                break;
+            default:
+                if (!Power(stack[top], y, r)) return fail(MsgBadPowerBase);
+                break;
+            }
+            stack[top] = r;
+            continue;
+        }
+        default: break;
+        }
+
+        // The unary minus and the functions.
+        if (tag < TokUnaryMinus || tag > TokFactorial) return fail(MsgBadExpression);
+        if (top < 0) return fail(MsgBadExpression); // no operand
+        const double v = stack[top];
+        double r;
+        switch (tag) {
+        case TokUnaryMinus: r = -v; break;
+        case TokSin: r = StoreDouble(SineOf(v)); break;
+        case TokCos: r = StoreDouble(CosineOf(v)); break;
+        case TokExp: r = StoreDouble(std::exp(static_cast<TExtended>(v))); break;
+        case TokLn:
+            if (v < ZeroTolerance) return fail(MsgBadLogArgument);
+            r = StoreDouble(std::log(static_cast<TExtended>(v)));
+            break;
+        case TokArctan: r = StoreDouble(std::atan(static_cast<TExtended>(v))); break;
+        case TokTan: {
+            const TExtended sine = SineOf(v);
+            const TExtended cosine = CosineOf(v);
+            if (std::fabs(cosine) < static_cast<TExtended>(ZeroTolerance)) {
+                return fail(MsgUndefinedTangent);
+            }
+            r = StoreDouble(sine / cosine);
+            break;
+        }
+        case TokSqr: r = StoreDouble(static_cast<TExtended>(v) * v); break;
+        case TokSqrt:
+            if (v < 0) return fail(MsgNegativeSqrtArgument);
+            r = StoreDouble(std::sqrt(static_cast<TExtended>(v)));
+            break;
+        case TokAbs: r = std::fabs(v); break;
+        case TokArcsin:
+            if (std::fabs(v) > 1) return fail(MsgBadArcsinArgument);
+            if (v == 1)
+                r = HalfPiDouble;
+            else if (v == -1)
+                r = -HalfPiDouble;
+            else
+                r = StoreDouble(ArcsinInside(v));
+            break;
+        case TokArccos:
+            if (std::fabs(v) > 1) return fail(MsgBadArccosArgument);
+            if (v == 1)
+                r = 0;
+            else if (v == -1)
+                r = PiDouble;
+            else
+                r = StoreDouble(HalfPiExtended - ArcsinInside(v));
+            break;
+        default: { // TokFactorial
+            if (v < 0) return fail(MsgBadFactorialArgument);
+            const int32_t n = RoundToInt32(v); // invalid operation outside the 32-bit range
+            if (static_cast<double>(n) != v) return fail(MsgBadFactorialArgument);
+            r = FactorialValue(n);
+            break;
+        }
+        }
+        stack[top] = r;
+    }
+
+end_marker:
+    if (top < 0) return fail(MsgBadExpression); // a program without items
+    if (top > 0) message = MsgBadExpression;    // more than one value left
+    return stack[top];
+}
