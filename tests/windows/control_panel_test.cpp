@@ -1,0 +1,338 @@
+// The control panel: its controls, fonts and tab order, Y2 on leaving the window limits, and
+// the Start command's messages, focus and faults.
+#include <vector>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/ControlPanel.h"
+#include "view/view_window.h"
+
+namespace {
+
+struct TControlRow {
+    const char* Name;
+    const char* Kind; // Qt class of the control
+    QRect Geometry;
+    const char* Text;
+};
+
+// The panel as designed: every control, its place in the client area and its first text.
+const TControlRow DesignControls[] = {
+    {"Start_Button", "QPushButton", {124, 7, 39, 20}, "Start"},
+    {"StaticText10", "QLabel", {13, 7, 76, 20}, "Perspectine"},
+    {"EditAlfa", "QLineEdit", {124, 33, 39, 21}, "30"},
+    {"EditBeta", "QLineEdit", {124, 59, 39, 21}, "25"},
+    {"StaticText14", "QLabel", {215, 33, 39, 20}, "Scale"},
+    {"StaticText15", "QLabel", {169, 59, 20, 20}, "x ="},
+    {"StaticText16", "QLabel", {169, 85, 21, 20}, "y ="},
+    {"EditX1", "QLineEdit", {189, 59, 39, 21}, "-7"},
+    {"EditX2", "QLineEdit", {234, 59, 40, 21}, "7"},
+    {"EditY1", "QLineEdit", {189, 85, 39, 21}, "-6.5"},
+    {"EditY2", "QLineEdit", {234, 85, 40, 21}, "7.5"},
+    {"Exit_Button", "QPushButton", {169, 7, 40, 20}, "Exit"},
+    {"StaticText1", "QLabel", {169, 111, 111, 20}, "Parameters Limits"},
+    {"EditR1", "QLineEdit", {189, 137, 39, 21}, "0"},
+    {"EditR2", "QLineEdit", {234, 137, 40, 21}, "6.28"},
+    {"EditS1", "QLineEdit", {189, 163, 39, 21}, "3.14"},
+    {"EditS2", "QLineEdit", {234, 163, 40, 21}, "6.28"},
+    {"StaticText2", "QLabel", {169, 137, 15, 20}, "r="},
+    {"StaticText3", "QLabel", {169, 163, 18, 20}, "s="},
+    {"StaticText4", "QLabel", {13, 111, 39, 20}, "x(r,s)="},
+    {"EditRovX", "QLineEdit", {59, 111, 104, 21}, "sin(r)*(4+2*cos(s))"},
+    {"EditRovY", "QLineEdit", {59, 137, 104, 21}, "cos(r)*(4+2*cos(s))"},
+    {"EditRovZ", "QLineEdit", {59, 163, 104, 21}, "2*sin(s)"},
+    {"StaticText5", "QLabel", {13, 137, 40, 20}, "y(r,s)="},
+    {"StaticText6", "QLabel", {13, 163, 39, 20}, "z(r,s)="},
+    {"StaticText7", "QLabel", {13, 33, 93, 20}, "Horizont. angle"},
+    {"StaticText8", "QLabel", {13, 59, 86, 20}, "Vertical angle"},
+    {"StaticText9", "QLabel", {13, 85, 69, 20}, "Center Dist"},
+    {"EditD", "QLineEdit", {124, 85, 39, 21}, "15"},
+};
+
+QString TextOf(const QWidget* control) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) return button->text();
+    return qobject_cast<const QLabel*>(control)->text();
+}
+
+char* Describe(const std::vector<TMessage>& messages) {
+    QStringList parts;
+    for (const TMessage& message : messages) {
+        parts << QStringLiteral("[%1 | icon %2 | %3]")
+                     .arg(message.Caption)
+                     .arg(static_cast<int>(message.Icon))
+                     .arg(message.Text);
+    }
+    return qstrdup(qPrintable(parts.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+class TControlPanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void ControlsStandAsDesigned();
+    void FontsHaveTheirPixelHeights();
+    void TabVisitsTheDesignedOrder();
+    void LeavingAWindowLimitDerivesY2();
+    void AnotherWindowBecomingActiveDerivesY2();
+    void MalformedWindowLimitLeavesY2Silently();
+    void OverflowingY2IsReportedAsAFault();
+    void StartWithDesignValuesDrawsWithoutMessage();
+    void MalformedNumberIsReportedAndSelected();
+    void OverflowingNumberStopsReadingThere();
+    void SecondStartInsideAMessageBoxIsIgnored();
+
+  private:
+    void ActivatePanel();
+    void RestoreDesignTexts();
+    QLineEdit* Edit(const char* name) { return Panel->findChild<QLineEdit*>(name); }
+    void LeaveByTab(QLineEdit* edit);
+
+    TControl_Panel* Panel = nullptr;
+    std::vector<TMessage> Messages;
+    std::function<void()> OnMessage; // runs inside the recorded message box
+};
+
+void TControlPanelTest::initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    TControl_Panel::ShowMessage = [this](const TMessage& message) {
+        Messages.push_back(message);
+        if (OnMessage) OnMessage();
+    };
+    Panel = new TControl_Panel;
+    QCOMPARE(Control_Panel, Panel);
+    QVERIFY(Draw3D != nullptr);
+    Panel->show();
+    ActivatePanel();
+}
+
+// Every test starts from the design texts and no recorded message.
+void TControlPanelTest::cleanup() {
+    ActivatePanel();
+    Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+    RestoreDesignTexts();
+    Messages.clear();
+    OnMessage = nullptr;
+}
+
+void TControlPanelTest::RestoreDesignTexts() {
+    for (const TControlRow& row : DesignControls) {
+        if (auto* edit = Edit(row.Name)) edit->setText(QString::fromUtf8(row.Text));
+    }
+}
+
+void TControlPanelTest::ActivatePanel() {
+    Panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Panel));
+}
+
+// Focuses the edit from Start (so nothing else is left on the way) and leaves it by Tab.
+void TControlPanelTest::LeaveByTab(QLineEdit* edit) {
+    QCOMPARE(QApplication::focusWidget(), Panel->Start_Button);
+    edit->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != edit);
+}
+
+void TControlPanelTest::ControlsStandAsDesigned() {
+    QCOMPARE(Panel->windowTitle(), QStringLiteral("Lin. Perspective - Control Panel"));
+    QCOMPARE(Panel->size(), QSize(300, 197));
+    for (const TControlRow& row : DesignControls) {
+        const QString name = QString::fromUtf8(row.Name);
+        const QWidget* control = Panel->findChild<QWidget*>(name);
+        QVERIFY2(control != nullptr, row.Name);
+        QCOMPARE(control->metaObject()->className(), row.Kind);
+        QCOMPARE(control->parentWidget(), Panel);
+        QCOMPARE(control->geometry(), row.Geometry);
+        QCOMPARE(TextOf(control), QString::fromUtf8(row.Text));
+        const bool staticText = qobject_cast<const QLabel*>(control) != nullptr;
+        if (staticText) QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    }
+    QCOMPARE(Panel->EditD, Edit("EditD"));
+    QCOMPARE(Panel->StaticText10->text(), QStringLiteral("Perspectine"));
+    QVERIFY(!Panel->EditY2->isEnabled());
+    for (QPushButton* button : {Panel->Start_Button, Panel->Exit_Button}) {
+        QVERIFY(!button->autoDefault());
+        QVERIFY(!button->isDefault());
+    }
+}
+
+void TControlPanelTest::FontsHaveTheirPixelHeights() {
+    for (const TControlRow& row : DesignControls) {
+        const QWidget* control = Panel->findChild<QWidget*>(row.Name);
+        const bool staticText = qobject_cast<const QLabel*>(control) != nullptr;
+        const QFontInfo font(control->font());
+        QVERIFY2(!font.family().isEmpty(), row.Name);
+        QVERIFY2(font.pixelSize() == (staticText ? 15 : 10), row.Name);
+    }
+}
+
+void TControlPanelTest::TabVisitsTheDesignedOrder() {
+    const char* const expected[] = {"EditAlfa", "EditBeta",    "EditX1",      "EditX2",
+                                    "EditY1",   "Exit_Button", "EditR1",      "EditR2",
+                                    "EditS1",   "EditS2",      "EditRovX",    "EditRovY",
+                                    "EditRovZ", "EditD",       "Start_Button"};
+    Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+    for (const char* name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != nullptr);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromUtf8(name));
+    }
+}
+
+void TControlPanelTest::LeavingAWindowLimitDerivesY2() {
+    struct TRow {
+        const char* X1;
+        const char* X2;
+        const char* Y1;
+        const char* Y2Text; // (X2 - X1) * 500 / 500 + Y1 with two decimals, by hand
+        double Y2;
+    };
+    const TRow rows[] = {
+        {"-7", "7", "-6.5", "7.50", 7.5},     // the design values, left unchanged
+        {"-10", "10", "-5", "15.00", 15.0},   // a wider window
+        {"3", "3", "-2.5", "-2.50", -2.5},    // X2 = X1: Y2 = Y1
+        {"7", "-7", "-6.5", "-20.50", -20.5}, // X2 < X1: Y2 below Y1, no message
+        {"0", "0.5", "0.625", "1.13", 1.125}, // an exact half rounds away from zero
+        {"0", "-0.5", "-0.625", "-1.13", -1.125},
+    };
+    for (const TRow& row : rows) {
+        for (QLineEdit* left : {Panel->EditX1, Panel->EditX2, Panel->EditY1}) {
+            Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+            const QString where = QStringLiteral("%1 %2 %3 leaving %4")
+                                      .arg(row.X1, row.X2, row.Y1, left->objectName());
+            Panel->EditX1->setText(row.X1);
+            Panel->EditX2->setText(row.X2);
+            Panel->EditY1->setText(row.Y1);
+            Panel->EditY2->setText(QStringLiteral("7.5"));
+            LeaveByTab(left);
+            QVERIFY2(Panel->EditY2->text() == QString::fromUtf8(row.Y2Text), qPrintable(where));
+            QVERIFY2(Draw3D->State.Y2 == row.Y2, qPrintable(where));
+            QVERIFY2(Messages.empty(), qPrintable(where));
+        }
+    }
+    QCOMPARE(Draw3D->State.X1, 0.0);
+    QCOMPARE(Draw3D->State.X2, -0.5);
+    QCOMPARE(Draw3D->State.Y1, -0.625);
+}
+
+void TControlPanelTest::AnotherWindowBecomingActiveDerivesY2() {
+    Panel->EditX1->setText(QStringLiteral("-10"));
+    Panel->EditX2->setText(QStringLiteral("10"));
+    Panel->EditY1->setText(QStringLiteral("-5"));
+    Panel->EditX2->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), Panel->EditX2);
+    Draw3D->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Draw3D));
+    QCOMPARE(Panel->EditY2->text(), QStringLiteral("15.00"));
+}
+
+void TControlPanelTest::MalformedWindowLimitLeavesY2Silently() {
+    Panel->EditY2->setText(QStringLiteral("7.5"));
+    for (const char* text : {"abc", "", "2,5", "12.5x"}) {
+        Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+        Panel->EditX1->setText(QString::fromUtf8(text));
+        Panel->EditX2->setText(QStringLiteral("20"));
+        LeaveByTab(Panel->EditX1);
+        QVERIFY2(Panel->EditY2->text() == QStringLiteral("7.5"), text);
+        QVERIFY2(Messages.empty(), text);
+    }
+}
+
+void TControlPanelTest::OverflowingY2IsReportedAsAFault() {
+    Panel->EditX1->setText(QStringLiteral("-1e308"));
+    Panel->EditX2->setText(QStringLiteral("1e308"));
+    Panel->EditY1->setText(QStringLiteral("0"));
+    Panel->EditY2->setText(QStringLiteral("7.5"));
+    LeaveByTab(Panel->EditY1);
+    const std::vector<TMessage> expected{{QStringLiteral("linpersp"), QMessageBox::Critical,
+                                          QStringLiteral("Floating point overflow.")}};
+    QVERIFY2(Messages == expected, Describe(Messages));
+    QCOMPARE(Panel->EditY2->text(), QStringLiteral("7.5"));
+    QCOMPARE(Draw3D->State.X1, -1e308);
+    QCOMPARE(Draw3D->State.X2, 1e308);
+    QCOMPARE(Draw3D->State.Y1, 0.0);
+}
+
+void TControlPanelTest::StartWithDesignValuesDrawsWithoutMessage() {
+    Draw3D->hide();
+    Draw3D->Picture.ClearImage({1, 2, 3});
+    QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
+    QVERIFY2(Messages.empty(), Describe(Messages));
+    QVERIFY(Draw3D->isVisible());
+    // The top row lies above the whole surface: it keeps the background, bytes blue, green, red.
+    for (const int x : {0, 250, 499}) {
+        const uint8_t* pixel = Draw3D->Picture.Row(0) + 3 * x;
+        QCOMPARE(pixel[0], uint8_t{230});
+        QCOMPARE(pixel[1], uint8_t{255});
+        QCOMPARE(pixel[2], uint8_t{255});
+    }
+    QCOMPARE(Draw3D->State.D, 15.0);
+    QCOMPARE(Draw3D->State.Y2, 7.5);
+    QCOMPARE(Draw3D->State.S1, 3.14);
+}
+
+void TControlPanelTest::MalformedNumberIsReportedAndSelected() {
+    struct TRow {
+        const char* Edit;
+        const char* Text;
+    };
+    const TRow rows[] = {{"EditD", "2,5"}, {"EditAlfa", ""}, {"EditS2", "6.28x"}};
+    for (const TRow& row : rows) {
+        QLineEdit* edit = Edit(row.Edit);
+        edit->setText(QString::fromUtf8(row.Text));
+        Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+        Messages.clear();
+        QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
+        const std::vector<TMessage> expected{
+            {QStringLiteral("Error"), QMessageBox::Critical, QStringLiteral("Chybne cislo")}};
+        QVERIFY2(Messages == expected, Describe(Messages));
+        QVERIFY2(QApplication::focusWidget() == edit, row.Edit);
+        QVERIFY2(edit->selectedText() == edit->text(), row.Edit);
+        QVERIFY2(edit->selectionStart() == 0 || edit->text().isEmpty(), row.Edit);
+        RestoreDesignTexts();
+    }
+}
+
+void TControlPanelTest::OverflowingNumberStopsReadingThere() {
+    Panel->EditX1->setText(QStringLiteral("-10"));
+    Panel->EditX2->setText(QStringLiteral("10"));
+    Panel->EditY1->setText(QStringLiteral("-5"));
+    Panel->EditY2->setText(QStringLiteral("15.00"));
+    Panel->EditR1->setText(QStringLiteral("1e400"));
+    Panel->EditR2->setText(QStringLiteral("3"));
+    Draw3D->State.R1 = 42;
+    Draw3D->State.R2 = 43;
+    QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
+    const std::vector<TMessage> expected{{QStringLiteral("linpersp"), QMessageBox::Critical,
+                                          QStringLiteral("Floating point overflow.")}};
+    QVERIFY2(Messages == expected, Describe(Messages));
+    QCOMPARE(Draw3D->State.X1, -10.0);
+    QCOMPARE(Draw3D->State.X2, 10.0);
+    QCOMPARE(Draw3D->State.Y1, -5.0);
+    QCOMPARE(Draw3D->State.Y2, 15.0);
+    QCOMPARE(Draw3D->State.R1, 42.0);
+    QCOMPARE(Draw3D->State.R2, 43.0);
+}
+
+void TControlPanelTest::SecondStartInsideAMessageBoxIsIgnored() {
+    Panel->EditD->setText(QStringLiteral("2,5"));
+    OnMessage = [this] {
+        if (Messages.size() == 1) Panel->Start_Button->click();
+    };
+    Panel->Start_Button->click();
+    QCOMPARE(Messages.size(), size_t{1});
+}
+
+QTEST_MAIN(TControlPanelTest)
+#include "control_panel_test.moc"

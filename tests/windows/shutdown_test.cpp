@@ -1,0 +1,101 @@
+// How the program ends: closing the panel only hides it, closing the view window or Exit ends
+// the event loop, and without a display the program says so in one line.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/ControlPanel.h"
+#include "view/view_window.h"
+
+namespace {
+
+// Runs the event loop with the given steps queued, each a short while after the one before;
+// returns exec()'s result, or 2 when the loop was still running ten seconds later.
+int RunEventLoop(const std::vector<std::function<void()>>& steps) {
+    int delay = 0;
+    for (const auto& step : steps)
+        QTimer::singleShot(delay += 50, qApp, step);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(2); });
+    return QApplication::exec();
+}
+
+} // namespace
+
+class TShutdownTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void ClosingThePanelOnlyHidesItClosingTheViewEnds();
+    void ExitHidesTheViewAndEnds();
+    void WithoutADisplayTheProgramSaysSoInOneLine();
+
+  private:
+    std::unique_ptr<TControl_Panel> Panel;
+};
+
+void TShutdownTest::initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    Panel = std::make_unique<TControl_Panel>();
+    Panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Panel.get()));
+}
+
+void TShutdownTest::ClosingThePanelOnlyHidesItClosingTheViewEnds() {
+    QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+    bool runningAfterPanelClosed = false;
+    bool viewVisibleAfterPanelClosed = false;
+    const int result = RunEventLoop({
+        [&] { Panel->close(); },
+        [&] {
+            runningAfterPanelClosed = true;
+            viewVisibleAfterPanelClosed = Draw3D->isVisible();
+        },
+        [&] { Draw3D->close(); },
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(runningAfterPanelClosed);
+    QVERIFY(viewVisibleAfterPanelClosed);
+    QVERIFY(!Panel->isVisible());
+    QCOMPARE(aboutToQuit.count(), 1);
+}
+
+void TShutdownTest::ExitHidesTheViewAndEnds() {
+    Panel->show();
+    Draw3D->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Draw3D));
+    const int result = RunEventLoop({[&] { Panel->Exit_Button->click(); }});
+    QCOMPARE(result, 0);
+    QVERIFY(!Draw3D->isVisible());
+}
+
+void TShutdownTest::WithoutADisplayTheProgramSaysSoInOneLine() {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../linpersp");
+    if (!QFileInfo::exists(program)) QSKIP("the linpersp program is not built next to the tests");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromUtf8(variable));
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(error.startsWith(QStringLiteral("linpersp: no display found")), qPrintable(error));
+    QCOMPARE(error.count(QLatin1Char('\n')), 1);
+    QVERIFY(error.endsWith(QLatin1Char('\n')));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+}
+
+QTEST_MAIN(TShutdownTest)
+#include "shutdown_test.moc"
