@@ -1,0 +1,65 @@
+# Installing linpersp like any desktop program, and its Debian package (cpack -G DEB).
+include(GNUInstallDirs)
+
+set(LINPERSP_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(LINPERSP_ICON_SIZES 16 24 32 48 64 128 256)
+
+# Debian installs manual pages gzip-compressed, without a timestamp in the gzip header (-n), so
+# the package's bytes depend only on the page. Compressed at configure time, so that installing
+# needs no build step; an edited page makes CMake configure again.
+if(TARGET linpersp-render)
+    set(man_page ${LINPERSP_PACKAGING_DIR}/linpersp-render.1)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${man_page})
+    find_program(LINPERSP_GZIP gzip)
+    if(LINPERSP_GZIP)
+        set(man_page_gz ${PROJECT_BINARY_DIR}/packaging/linpersp-render.1.gz)
+        file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
+        execute_process(COMMAND ${LINPERSP_GZIP} -9 -n -c ${man_page} OUTPUT_FILE ${man_page_gz}
+                        RESULT_VARIABLE gzip_status)
+        if(NOT gzip_status EQUAL 0)
+            message(FATAL_ERROR "gzip could not compress ${man_page}")
+        endif()
+        set(man_page ${man_page_gz})
+    endif()
+    install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# The menu entry and its icons belong to the windowed program: without it they would start
+# nothing.
+if(TARGET linpersp)
+    install(FILES ${LINPERSP_PACKAGING_DIR}/linpersp.desktop
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+    foreach(size ${LINPERSP_ICON_SIZES})
+        install(FILES ${LINPERSP_PACKAGING_DIR}/icons/${size}x${size}/linpersp.png
+                DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME linpersp)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "linpersp developers")
+set(CPACK_PACKAGE_CONTACT "linpersp developers <linpersp@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "parametric surfaces in linear perspective with hidden surfaces removed")
+set(CPACK_PACKAGE_DESCRIPTION
+    "linpersp draws a surface given by three formulas x(r,s), y(r,s) and z(r,s) in the two \
+parameters r and s, seen in linear perspective from a chosen pair of angles and distance, with \
+hidden surfaces removed. A control panel takes the formulas, the ranges of r and s, the viewing \
+angles and the visible window of the picture plane; Start samples the surface, sorts its cells by \
+their distance from the eye and paints them into a 500x500 view window.
+
+The package also holds linpersp-render, which makes the same drawing from the command line and \
+writes it as a PNG or PPM file, without a window.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "linpersp developers <linpersp@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The run-time dependencies come from the libraries the programs link, through dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
