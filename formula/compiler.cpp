@@ -149,8 +149,9 @@ bool EncodeInto(std::string_view formula, char* out, size_t& length) {
     return opens == closes;
 }
 
-// ScanSymbol on a zero-based position, for token strings of any length.
-TScannedSymbol ScanAt(std::string_view tokens, size_t at) {
+// ScanSymbol on a zero-based position, for token strings of any length; runLength receives
+// the full length of a number's text, even beyond the int range of TScannedSymbol::Length.
+TScannedSymbol ScanAt(std::string_view tokens, size_t at, size_t& runLength) {
     TScannedSymbol symbol;
     if (at >= tokens.size()) return symbol;
     symbol.Found = true;
@@ -173,7 +174,7 @@ TScannedSymbol ScanAt(std::string_view tokens, size_t at) {
         }
         ++end;
     }
-    const size_t runLength = end - at;
+    runLength = end - at;
     symbol.Length =
         runLength > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(runLength);
     symbol.Symbol = '#';
@@ -235,13 +236,14 @@ std::string_view CompileTokens(std::string_view tokens, TRpnProgram& program) {
 
     size_t p = 0;
     for (;;) {
-        const TScannedSymbol symbol = ScanAt(tokens, p);
+        size_t runLength = 0;
+        const TScannedSymbol symbol = ScanAt(tokens, p, runLength);
         if (!symbol.Found) break;
         const uint8_t s = symbol.Symbol;
         if (s == '#') return MsgCompileBadNumber;
         if (s == '$') {
             if (!append('$', symbol.Value)) return MsgCompileBadExpression;
-            p += static_cast<size_t>(symbol.Length);
+            p += runLength;
             continue;
         }
         ++p;
@@ -293,7 +295,8 @@ std::string EncodeFormula(std::string_view formula) {
 
 TScannedSymbol ScanSymbol(std::string_view tokens, int p) {
     if (p < 1) return {};
-    return ScanAt(tokens, static_cast<size_t>(p) - 1);
+    size_t runLength = 0;
+    return ScanAt(tokens, static_cast<size_t>(p) - 1, runLength);
 }
 
 std::string_view CompileFormula(std::string_view formula, TRpnProgram& program) {

@@ -50,6 +50,54 @@ inline bool Power(double x, double y, double& result) {
     return true;
 }
 
+// The functions from EXP on: replaces v by the result, or gives the message that stops the
+// evaluation (v is then left as it was).
+std::string_view ApplyFunction(uint8_t tag, double v, double& result) {
+    switch (tag) {
+    case TokExp: result = StoreDouble(std::exp(TExtended{v})); return {};
+    case TokLn:
+        if (v < ZeroTolerance) return MsgBadLogArgument;
+        result = StoreDouble(std::log(TExtended{v}));
+        return {};
+    case TokArctan: result = StoreDouble(std::atan(TExtended{v})); return {};
+    case TokTan: {
+        const TExtended cosine = CosineOf(v);
+        if (std::fabs(cosine) < TExtended{ZeroTolerance}) return MsgUndefinedTangent;
+        result = StoreDouble(SineOf(v) / cosine);
+        return {};
+    }
+    case TokSqr: result = StoreDouble(TExtended{v} * v); return {};
+    case TokSqrt:
+        if (v < 0) return MsgNegativeSqrtArgument;
+        result = StoreDouble(std::sqrt(TExtended{v}));
+        return {};
+    case TokAbs: result = std::fabs(v); return {};
+    case TokArcsin:
+        if (std::fabs(v) > 1) return MsgBadArcsinArgument;
+        if (v == 1 || v == -1)
+            result = std::copysign(HalfPiDouble, v);
+        else
+            result = StoreDouble(ArcsinInside(v));
+        return {};
+    case TokArccos:
+        if (std::fabs(v) > 1) return MsgBadArccosArgument;
+        if (v == 1)
+            result = 0;
+        else if (v == -1)
+            result = PiDouble;
+        else
+            result = StoreDouble(HalfPiExtended - ArcsinInside(v));
+        return {};
+    default: { // TokFactorial
+        if (v < 0) return MsgBadFactorialArgument;
+        const int32_t n = RoundToInt32(v); // invalid operation outside the 32-bit range
+        if (static_cast<double>(n) != v) return MsgBadFactorialArgument;
+        result = FactorialValue(n);
+        return {};
+    }
+    }
+}
+
 } // namespace
 
 double IntPower(double x, int32_t n) {
@@ -108,115 +156,81 @@ double EvaluateFormula(const TRpnProgram& program, std::string_view& message,
     if (message == MsgCompileBadExpression || message == MsgCompileBadNumber) return 0;
     message = {};
 
-    double stack[RpnProgramSize]; // one push per program entry at most: it never overflows
-    int top = -1;                 // index of the top value; -1 when the stack is empty
+    // The top value is held apart (in a register); the values under it are below[1..depth-1],
+    // and below[0] takes the meaningless top of the empty stack at the first push. One push
+    // per program entry at most: depth never exceeds 256.
+    double below[RpnProgramSize];
+    double top = 0;
+    int depth = 0;
 
-    auto fail = [&](std::string_view text) {
-        message = text;
-        return top >= 0 ? stack[top] : 0.0;
+    const auto push = [&](double value) {
+        below[depth++] = top;
+        top = value;
     };
+    const auto fail = [&](std::string_view text) {
+        message = text;
+        return top;
+    };
+    std::string_view failure;
 
     for (const TRpnItem& item : program) {
         const uint8_t tag = item.Tag;
         switch (tag) {
         case '%': goto end_marker;
-        case '$': stack[++top] = item.Value; continue;
-        case 'R': stack[++top] = state.R; continue;
-        case 'S': stack[++top] = state.S; continue;
-        case 'K': stack[++top] = state.K; continue;
-        case 'N': stack[++top] = state.N; continue;
-        case 'T': stack[++top] = state.T; continue;
-        case 'X': stack[++top] = state.X; continue;
-        case 'Y': stack[++top] = state.Y; continue;
-        case 'Z': stack[++top] = state.Z; continue;
+        case '$': push(item.Value); continue;
+        case 'R': push(state.R); continue;
+        case 'S': push(state.S); continue;
+        case 'K': push(state.K); continue;
+        case 'N': push(state.N); continue;
+        case 'T': push(state.T); continue;
+        case 'X': push(state.X); continue;
+        case 'Y': push(state.Y); continue;
+        case 'Z': push(state.Z); continue;
         case '+':
+            if (depth < 2) return fail(MsgBadExpression);
+            top = StoreDouble(TExtended{below[--depth]} + top);
+            continue;
         case '-':
+            if (depth < 2) return fail(MsgBadExpression);
+            top = StoreDouble(TExtended{below[--depth]} - top);
+            continue;
         case '*':
+            if (depth < 2) return fail(MsgBadExpression);
+            top = StoreDouble(TExtended{below[--depth]} * top);
+            continue;
         case '/':
-        case '^': {
-            if (top < 1) return fail(MsgBadExpression); // too few operands
-            const double y = stack[top--];
-            const TExtended x = stack[top];
-            double r;
-            switch (tag) {
-            case '+': r = StoreDouble(x + y); break;
-            case '-': r = StoreDouble(x - y); break;
-            case '*': r = StoreDouble(x * y); break;
-            case '/':
-                if (BelowTolerance(y)) return fail(MsgDivisionByZero);
-                r = StoreDouble(x / y);
-                break;
-            default:
-                if (!Power(stack[top], y, r)) return fail(MsgBadPowerBase);
-                break;
-            }
-            stack[top] = r;
+            if (depth < 2) return fail(MsgBadExpression);
+            if (BelowTolerance(top)) return fail(MsgDivisionByZero);
+            top = StoreDouble(TExtended{below[--depth]} / top);
+            continue;
+        case '^':
+            if (depth < 2) return fail(MsgBadExpression);
+            if (!Power(below[depth - 1], top, top)) return fail(MsgBadPowerBase);
+            --depth;
+            continue;
+        case TokUnaryMinus:
+            if (depth < 1) return fail(MsgBadExpression);
+            top = -top;
+            continue;
+        case TokSin:
+            if (depth < 1) return fail(MsgBadExpression);
+            top = StoreDouble(SineOf(top));
+            continue;
+        case TokCos:
+            if (depth < 1) return fail(MsgBadExpression);
+            top = StoreDouble(CosineOf(top));
+            continue;
+        default:
+            if (tag < TokExp || tag > TokFactorial) return fail(MsgBadExpression);
+            if (depth < 1) return fail(MsgBadExpression);
+            failure = ApplyFunction(tag, top, top);
+            if (!failure.empty()) return fail(failure);
             continue;
         }
-        default: break;
-        }
-
-        // The unary minus and the functions.
-        if (tag < TokUnaryMinus || tag > TokFactorial) return fail(MsgBadExpression);
-        if (top < 0) return fail(MsgBadExpression); // no operand
-        const double v = stack[top];
-        double r;
-        switch (tag) {
-        case TokUnaryMinus: r = -v; break;
-        case TokSin: r = StoreDouble(SineOf(v)); break;
-        case TokCos: r = StoreDouble(CosineOf(v)); break;
-        case TokExp: r = StoreDouble(std::exp(static_cast<TExtended>(v))); break;
-        case TokLn:
-            if (v < ZeroTolerance) return fail(MsgBadLogArgument);
-            r = StoreDouble(std::log(static_cast<TExtended>(v)));
-            break;
-        case TokArctan: r = StoreDouble(std::atan(static_cast<TExtended>(v))); break;
-        case TokTan: {
-            const TExtended sine = SineOf(v);
-            const TExtended cosine = CosineOf(v);
-            if (std::fabs(cosine) < static_cast<TExtended>(ZeroTolerance)) {
-                return fail(MsgUndefinedTangent);
-            }
-            r = StoreDouble(sine / cosine);
-            break;
-        }
-        case TokSqr: r = StoreDouble(static_cast<TExtended>(v) * v); break;
-        case TokSqrt:
-            if (v < 0) return fail(MsgNegativeSqrtArgument);
-            r = StoreDouble(std::sqrt(static_cast<TExtended>(v)));
-            break;
-        case TokAbs: r = std::fabs(v); break;
-        case TokArcsin:
-            if (std::fabs(v) > 1) return fail(MsgBadArcsinArgument);
-            if (v == 1)
-                r = HalfPiDouble;
-            else if (v == -1)
-                r = -HalfPiDouble;
-            else
-                r = StoreDouble(ArcsinInside(v));
-            break;
-        case TokArccos:
-            if (std::fabs(v) > 1) return fail(MsgBadArccosArgument);
-            if (v == 1)
-                r = 0;
-            else if (v == -1)
-                r = PiDouble;
-            else
-                r = StoreDouble(HalfPiExtended - ArcsinInside(v));
-            break;
-        default: { // TokFactorial
-            if (v < 0) return fail(MsgBadFactorialArgument);
-            const int32_t n = RoundToInt32(v); // invalid operation outside the 32-bit range
-            if (static_cast<double>(n) != v) return fail(MsgBadFactorialArgument);
-            r = FactorialValue(n);
-            break;
-        }
-        }
-        stack[top] = r;
     }
 
 end_marker:
-    if (top < 0) return fail(MsgBadExpression); // a program without items
-    if (top > 0) message = MsgBadExpression;    // more than one value left
-    return stack[top];
+    if (depth == 0) return fail(MsgBadExpression); // a program without items
+    if (depth > 1) message = MsgBadExpression;     // more than one value left
+    return top;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/evaluator.h"
 #include "formula/messages.h"
 #include "view/float_fault.h"
 
@@ -296,6 +297,7 @@ TEST(CompileFormulaTest, NumberBeyondTheDoubleRangeOverflows) {
     }
 }
 
+// A drawing compiles three formulas and evaluates them again and again: neither allocates.
 TEST(CompileFormulaTest, AllocatesNothingForOrdinaryFormulas) {
     TRpnProgram program;
     const std::string formulas[] = {"sin(r)*(4+2*cos(s))",
@@ -303,12 +305,20 @@ TEST(CompileFormulaTest, AllocatesNothingForOrdinaryFormulas) {
                                     "2*sin(s)",
                                     "1.2.3",
                                     "2 * x",
+                                    "1/0",
                                     Sum(128),
                                     Sum(300)};
     CompileFormula(formulas[0], program); // any one-time set-up happens here
+    TViewState state;
     const int before = AllocationCount;
-    for (const std::string& formula : formulas)
-        CompileFormula(formula, program);
+    for (const std::string& formula : formulas) {
+        std::string_view message = CompileFormula(formula, program);
+        for (int i = 0; i < 10; ++i) {
+            state.R = 0.5 * i;
+            state.S = 3 - i;
+            EvaluateFormula(program, message, state);
+        }
+    }
     EXPECT_EQ(AllocationCount, before);
 }
 
