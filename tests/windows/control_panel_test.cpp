@@ -1,5 +1,6 @@
 // The control panel: its controls, fonts and tab order, Y2 on leaving the window limits, and
 // the Start command's messages, focus and faults.
+#include <memory>
 #include <vector>
 
 #include <QApplication>
@@ -60,7 +61,8 @@ QString TextOf(const QWidget* control) {
     return qobject_cast<const QLabel*>(control)->text();
 }
 
-char* Describe(const std::vector<TMessage>& messages) {
+// The recorded messages as text, for a failure's report.
+QByteArray Describe(const std::vector<TMessage>& messages) {
     QStringList parts;
     for (const TMessage& message : messages) {
         parts << QStringLiteral("[%1 | icon %2 | %3]")
@@ -68,7 +70,7 @@ char* Describe(const std::vector<TMessage>& messages) {
                      .arg(static_cast<int>(message.Icon))
                      .arg(message.Text);
     }
-    return qstrdup(qPrintable(parts.join(QStringLiteral(", "))));
+    return parts.join(QStringLiteral(", ")).toUtf8();
 }
 
 } // namespace
@@ -78,6 +80,7 @@ class TControlPanelTest : public QObject {
 
   private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void ControlsStandAsDesigned();
     void FontsHaveTheirPixelHeights();
@@ -97,7 +100,7 @@ class TControlPanelTest : public QObject {
     QLineEdit* Edit(const char* name) { return Panel->findChild<QLineEdit*>(name); }
     void LeaveByTab(QLineEdit* edit);
 
-    TControl_Panel* Panel = nullptr;
+    std::unique_ptr<TControl_Panel> Panel;
     std::vector<TMessage> Messages;
     std::function<void()> OnMessage; // runs inside the recorded message box
 };
@@ -108,11 +111,17 @@ void TControlPanelTest::initTestCase() {
         Messages.push_back(message);
         if (OnMessage) OnMessage();
     };
-    Panel = new TControl_Panel;
-    QCOMPARE(Control_Panel, Panel);
+    Panel = std::make_unique<TControl_Panel>();
+    QCOMPARE(Control_Panel, Panel.get());
     QVERIFY(Draw3D != nullptr);
     Panel->show();
     ActivatePanel();
+}
+
+void TControlPanelTest::cleanupTestCase() {
+    Panel.reset();
+    QCOMPARE(Draw3D, nullptr);
+    QCOMPARE(Control_Panel, nullptr);
 }
 
 // Every test starts from the design texts and no recorded message.
@@ -132,7 +141,7 @@ void TControlPanelTest::RestoreDesignTexts() {
 
 void TControlPanelTest::ActivatePanel() {
     Panel->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Panel));
+    QVERIFY(QTest::qWaitForWindowActive(Panel.get()));
 }
 
 // Focuses the edit from Start (so nothing else is left on the way) and leaves it by Tab.
@@ -152,7 +161,7 @@ void TControlPanelTest::ControlsStandAsDesigned() {
         const QWidget* control = Panel->findChild<QWidget*>(name);
         QVERIFY2(control != nullptr, row.Name);
         QCOMPARE(control->metaObject()->className(), row.Kind);
-        QCOMPARE(control->parentWidget(), Panel);
+        QCOMPARE(control->parentWidget(), Panel.get());
         QCOMPARE(control->geometry(), row.Geometry);
         QCOMPARE(TextOf(control), QString::fromUtf8(row.Text));
         const bool staticText = qobject_cast<const QLabel*>(control) != nullptr;
@@ -257,7 +266,7 @@ void TControlPanelTest::OverflowingY2IsReportedAsAFault() {
     LeaveByTab(Panel->EditY1);
     const std::vector<TMessage> expected{{QStringLiteral("linpersp"), QMessageBox::Critical,
                                           QStringLiteral("Floating point overflow.")}};
-    QVERIFY2(Messages == expected, Describe(Messages));
+    QVERIFY2(Messages == expected, Describe(Messages).constData());
     QCOMPARE(Panel->EditY2->text(), QStringLiteral("7.5"));
     QCOMPARE(Draw3D->State.X1, -1e308);
     QCOMPARE(Draw3D->State.X2, 1e308);
@@ -268,7 +277,7 @@ void TControlPanelTest::StartWithDesignValuesDrawsWithoutMessage() {
     Draw3D->hide();
     Draw3D->Picture.ClearImage({1, 2, 3});
     QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
-    QVERIFY2(Messages.empty(), Describe(Messages));
+    QVERIFY2(Messages.empty(), Describe(Messages).constData());
     QVERIFY(Draw3D->isVisible());
     // The top row lies above the whole surface: it keeps the background, bytes blue, green, red.
     for (const int x : {0, 250, 499}) {
@@ -296,7 +305,7 @@ void TControlPanelTest::MalformedNumberIsReportedAndSelected() {
         QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
         const std::vector<TMessage> expected{
             {QStringLiteral("Error"), QMessageBox::Critical, QStringLiteral("Chybne cislo")}};
-        QVERIFY2(Messages == expected, Describe(Messages));
+        QVERIFY2(Messages == expected, Describe(Messages).constData());
         QVERIFY2(QApplication::focusWidget() == edit, row.Edit);
         QVERIFY2(edit->selectedText() == edit->text(), row.Edit);
         QVERIFY2(edit->selectionStart() == 0 || edit->text().isEmpty(), row.Edit);
@@ -316,7 +325,7 @@ void TControlPanelTest::OverflowingNumberStopsReadingThere() {
     QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
     const std::vector<TMessage> expected{{QStringLiteral("linpersp"), QMessageBox::Critical,
                                           QStringLiteral("Floating point overflow.")}};
-    QVERIFY2(Messages == expected, Describe(Messages));
+    QVERIFY2(Messages == expected, Describe(Messages).constData());
     QCOMPARE(Draw3D->State.X1, -10.0);
     QCOMPARE(Draw3D->State.X2, 10.0);
     QCOMPARE(Draw3D->State.Y1, -5.0);
