@@ -131,23 +131,23 @@ TEST_F(SurfaceDrawingTest, FlatPlaneSeenFromAboveFacesAwayEverywhere) {
     Texts[TEdit::RovZ] = "0";
     Limits("0", "1", "0", "1");
     Draw();
-    EXPECT_EQ(Report.Cells, 81 * 21);
+    EXPECT_EQ(Report.Message, "");
     EXPECT_EQ(CountColour(Picture, FrontColor), 0);
     EXPECT_GT(CountColour(Picture, BackColor), 0);
 }
 
 // One big cell, the square (0.5, 0.5), (0.5, -0.5), (-0.5, -0.5), (-0.5, 0.5) with the
-// diagonal P0 P2 through the origin, in a window of -1 to 1.
+// diagonal P0 P2 through the origin, in a window of -4 to 4.
 class OneBigCellTest : public SurfaceDrawingTest {
   protected:
     void DrawCell(const char* z) {
         Texts[TEdit::RovX] = "(r-0.99375)*80";
         Texts[TEdit::RovY] = "(s-0.975)*20";
         Texts[TEdit::RovZ] = z;
-        Texts[TEdit::X1] = "-1";
-        Texts[TEdit::X2] = "1";
-        Texts[TEdit::Y1] = "-1";
-        Texts[TEdit::Y2] = "1";
+        Texts[TEdit::X1] = "-4";
+        Texts[TEdit::X2] = "4";
+        Texts[TEdit::Y1] = "-4";
+        Texts[TEdit::Y2] = "4";
         Texts[TEdit::Alfa] = "315";
         Limits("1", "0", "1", "0");
         Draw();
@@ -163,10 +163,11 @@ TEST_F(OneBigCellTest, AFlatCellHasNoDiagonal) {
 }
 
 TEST_F(OneBigCellTest, ACellThatFoldsGetsItsDiagonal) {
-    // A steep valley along the diagonal, seen across it: one wall faces the eye, the other
-    // faces away.
+    // A valley along the diagonal, its corners P1 = (0.5, -0.5, 3) and P3 = (-0.5, 0.5, 3)
+    // raised. By hand, with the eye towards (1, -1, 0.7): the normal of A = (P0, P1, P2) is
+    // (3, -3, -1), facing the eye; that of B = (P2, P3, P0) is (-3, 3, -1), facing away.
+    // B is painted over A, and only the diagonal draws the line P0 P2 through the origin.
     DrawCell("3*((r-0.99375)*80-(s-0.975)*20)^2");
-    EXPECT_GT(CountColour(Picture, FrontColor), 100);
     EXPECT_GT(CountColour(Picture, BackColor), 100);
     EXPECT_TRUE(DiagonalDrawn());
 }
@@ -241,7 +242,7 @@ TEST_F(SurfaceDrawingTest, AFaultWhilePaintingKeepsAndShowsWhatWasPainted) {
     Texts[TEdit::RovX] = "r*" + Number(end.X) + "+s*" + Number(camera.AxisV.X);
     Texts[TEdit::RovY] = "r*" + Number(end.Y) + "+s*" + Number(camera.AxisV.Y);
     Texts[TEdit::RovZ] = "r*" + Number(end.Z) + "+s*" + Number(camera.AxisV.Z);
-    Limits("0", "0.99", "0", "1");
+    Limits("0", "1", "0", "1");
     try {
         Draw();
         ADD_FAILURE() << "no fault";

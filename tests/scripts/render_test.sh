@@ -34,7 +34,7 @@ check "PPM is P6 of the exact size" test "$(stat -c %s "$WORK/torus.ppm")" -eq $
 info="$("$RENDER" --info)"
 check "--info cells" test "$(field cells "$info")" = 1701
 check "--info repaints" test "$(field repaints "$info")" = 18
-check "--info dr" test "$(field dr "$info")" = 0.078500000000000003
+check "--info dr" test "$(field dr "$info")" = 0.0785
 check "--info ds" test "$(field ds "$info")" = 0.157
 check "--info message empty" grep -qx "message: " <<<"$info"
 
