@@ -83,6 +83,16 @@ void BM_Muparser(benchmark::State& benchState, const TBenchFormula* formula) {
     }
 }
 
+// The library sine in extended and in double precision, over the same arguments: most of the
+// time of a formula with functions goes here.
+template <typename TReal> void BM_LibrarySine(benchmark::State& benchState) {
+    int64_t i = 0;
+    for (auto _ : benchState) {
+        TReal value = std::sin(static_cast<TReal>(ParamS(i++)));
+        benchmark::DoNotOptimize(value);
+    }
+}
+
 void BM_CompileDefaults(benchmark::State& benchState) {
     TRpnProgram program;
     for (auto _ : benchState) {
@@ -93,20 +103,24 @@ void BM_CompileDefaults(benchmark::State& benchState) {
     }
 }
 
-// Keeps each benchmark's time per iteration, and prints our time as a share of muparser's.
+// Keeps each benchmark's CPU time per iteration (steadier than real time on a shared
+// machine), and prints ours as a share of muparser's.
 class TRatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median of the repetitions replaces the single runs.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                Nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
             }
         }
     }
 
     void PrintRatios() const {
-        std::printf("\n%-12s %14s %14s %8s\n", "formula", "linpersp ns", "muparser ns", "ratio");
+        std::printf("\nCPU time per evaluation\n%-12s %14s %14s %8s\n", "formula", "linpersp ns",
+                    "muparser ns", "ratio");
         for (const TBenchFormula& formula : Formulas) {
             const auto ours = Nanoseconds.find(std::string("Linpersp/") + formula.Name);
             const auto theirs = Nanoseconds.find(std::string("Muparser/") + formula.Name);
@@ -165,6 +179,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kNanosecond);
     }
     benchmark::RegisterBenchmark("CompileDefaults", BM_CompileDefaults)
+        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("LibrarySine/long_double", BM_LibrarySine<long double>)
+        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("LibrarySine/double", BM_LibrarySine<double>)
         ->Unit(benchmark::kNanosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

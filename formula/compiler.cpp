@@ -74,6 +74,22 @@ bool Spells(std::string_view formula, size_t begin, std::string_view word) {
     return true;
 }
 
+// The token of the word formula[begin, end): a variable letter, "P" for "PI", or the byte of a
+// function word directly followed by "("; 0 for any other word.
+uint8_t WordToken(std::string_view formula, size_t begin, size_t end) {
+    const size_t wordLength = end - begin;
+    const uint8_t first = Normalised(formula[begin]);
+    if (wordLength == 1) return Is(first, ClassVariable) ? first : 0;
+    if (wordLength == 2 && Spells(formula, begin, "PI")) return 'P';
+    if (end >= formula.size() || formula[end] != '(') return 0;
+    for (const TFunctionWord& function : FunctionWords) {
+        if (function.Word.size() == wordLength && Spells(formula, begin, function.Word)) {
+            return function.Token;
+        }
+    }
+    return 0;
+}
+
 // EncodeFormula's normalising, filter, structure walk, parenthesis count and encoding in one walk
 // (every rejection gives the same message, so checking and encoding together is the same as
 // checking first). Writes the token string to out, which has room for formula.size() bytes (no
@@ -82,7 +98,7 @@ bool Spells(std::string_view formula, size_t begin, std::string_view word) {
 bool EncodeInto(std::string_view formula, char* out, size_t& length) {
     const size_t n = formula.size();
     length = 0;
-    if (n == 0) return false; // an empty formula (left to the implementer)
+    if (n == 0) return false; // an empty formula has nothing to draw
     size_t opens = 0;
     size_t closes = 0;
     size_t i = 0;
@@ -122,24 +138,9 @@ bool EncodeInto(std::string_view formula, char* out, size_t& length) {
             size_t end = i + 1;
             while (end < n && Is(Normalised(formula[end]), ClassWordLetter))
                 ++end;
-            const size_t wordLength = end - i;
-            if (wordLength == 1) {
-                if (!Is(c, ClassVariable)) return false;
-                out[length++] = static_cast<char>(c);
-            } else if (wordLength == 2 && Spells(formula, i, "PI")) {
-                out[length++] = 'P';
-            } else {
-                uint8_t token = 0;
-                for (const TFunctionWord& function : FunctionWords) {
-                    if (function.Word.size() == wordLength && Spells(formula, i, function.Word)) {
-                        token = function.Token;
-                        break;
-                    }
-                }
-                if (token == 0) return false;
-                if (end >= n || formula[end] != '(') return false; // not directly followed by "("
-                out[length++] = static_cast<char>(token);
-            }
+            const uint8_t token = WordToken(formula, i, end);
+            if (token == 0) return false;
+            out[length++] = static_cast<char>(token);
             i = end;
         } else {
             // B, I, O or Q at the start of a symbol, or a character outside the allowed set.
@@ -217,69 +218,94 @@ bool IsOperatorOrFunction(uint8_t symbol) {
            (symbol >= TokUnaryMinus && symbol <= TokFactorial);
 }
 
+// The output and the operator stack of one compilation. Every operation returns false when
+// an array is full (a program holds at most 255 items, the stack 255 entries).
+class TShuntingYard {
+  public:
+    TRpnProgram Output; // every entry ("%", 0) until written
+    int Items = 0;
+    int Depth = 0;
+
+    bool Append(uint8_t tag, double value) {
+        if (Items >= RpnProgramSize - 1) return false; // room for the end marker
+        Output[Items++] = {tag, value};
+        return true;
+    }
+
+    bool Push(uint8_t tag) {
+        if (Depth >= MaxDepth) return false;
+        Stack[Depth++] = tag;
+        return true;
+    }
+
+    bool Empty() const { return Depth == 0; }
+    uint8_t Top() const { return Stack[Depth - 1]; }
+    bool MoveTop() { return Append(Stack[--Depth], 0); }
+
+    // An operator or a function: moves what its pop set covers, then goes on the stack.
+    bool Operator(uint8_t token) {
+        while (!Empty() && Pops(token, Top())) {
+            if (!MoveTop()) return false;
+        }
+        return Push(token);
+    }
+
+    // ")": moves entries up to the matching "(" and drops it; false also when none is open.
+    bool CloseParenthesis() {
+        if (!Flush() || Empty()) return false;
+        --Depth;
+        return true;
+    }
+
+    // The end: moves entries until the stack is empty or a "(" is on top.
+    bool Flush() {
+        while (!Empty() && Top() != '(') {
+            if (!MoveTop()) return false;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr int MaxDepth = 255;
+    uint8_t Stack[MaxDepth] = {};
+};
+
 // The compilation proper, on a token string.
 std::string_view CompileTokens(std::string_view tokens, TRpnProgram& program) {
-    constexpr int MaxItems = RpnProgramSize - 1; // room for the end marker
-    constexpr int MaxDepth = 255;
-    TRpnProgram output; // every entry ("%", 0)
-    int items = 0;
-    uint8_t stack[MaxDepth];
-    int depth = 0;
-
-    auto append = [&](uint8_t tag, double value) {
-        if (items >= MaxItems) return false;
-        output[items].Tag = tag;
-        output[items].Value = value;
-        ++items;
-        return true;
-    };
-
+    TShuntingYard yard;
     size_t p = 0;
     for (;;) {
         size_t runLength = 0;
         const TScannedSymbol symbol = ScanAt(tokens, p, runLength);
         if (!symbol.Found) break;
         const uint8_t s = symbol.Symbol;
+        p += s == '$' ? runLength : 1;
+        bool fits = true;
         if (s == '#') return MsgCompileBadNumber;
         if (s == '$') {
-            if (!append('$', symbol.Value)) return MsgCompileBadExpression;
-            p += runLength;
-            continue;
-        }
-        ++p;
-        if (s == 'P') {
-            if (!append('$', PiValue)) return MsgCompileBadExpression;
+            fits = yard.Append('$', symbol.Value);
+        } else if (s == 'P') {
+            fits = yard.Append('$', PiValue);
         } else if (Is(s, ClassVariable)) {
-            if (!append(s, 0)) return MsgCompileBadExpression;
+            fits = yard.Append(s, 0);
         } else if (s == '(') {
-            if (depth >= MaxDepth) return MsgCompileBadExpression;
-            stack[depth++] = '(';
+            fits = yard.Push('(');
         } else if (s == ')') {
-            for (;;) {
-                if (depth == 0) return MsgCompileBadExpression; // ")" with no "(" open
-                const uint8_t top = stack[--depth];
-                if (top == '(') break;
-                if (!append(top, 0)) return MsgCompileBadExpression;
-            }
+            fits = yard.CloseParenthesis();
         } else if (IsOperatorOrFunction(s)) {
-            while (depth > 0 && Pops(s, stack[depth - 1])) {
-                if (!append(stack[--depth], 0)) return MsgCompileBadExpression;
-            }
-            if (depth >= MaxDepth) return MsgCompileBadExpression;
-            stack[depth++] = s;
+            fits = yard.Operator(s);
         } else {
             return MsgCompileBadExpression; // not produced by EncodeFormula
         }
+        if (!fits) return MsgCompileBadExpression;
     }
-    while (depth > 0 && stack[depth - 1] != '(') {
-        if (!append(stack[--depth], 0)) return MsgCompileBadExpression;
-    }
-    if (depth > 0) {
-        program = output; // a "(" left open: the program is overwritten, and must not be used
+    if (!yard.Flush()) return MsgCompileBadExpression;
+    if (!yard.Empty()) {
+        program = yard.Output; // a "(" left open: the program is overwritten, and must not be used
         return MsgCompileBadExpression;
     }
-    if (items == 0) return MsgCompileBadExpression; // no item at all: "()", "+"
-    program = output;
+    if (yard.Items == 0) return MsgCompileBadExpression; // no item at all: "()", "+"
+    program = yard.Output;
     return {};
 }
 
