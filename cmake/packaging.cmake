@@ -42,15 +42,17 @@ set(CPACK_PACKAGE_VENDOR "linpersp developers")
 set(CPACK_PACKAGE_CONTACT "linpersp developers <linpersp@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "parametric surfaces in linear perspective with hidden surfaces removed")
-set(CPACK_PACKAGE_DESCRIPTION
-    "linpersp draws a surface given by three formulas x(r,s), y(r,s) and z(r,s) in the two \
-parameters r and s, seen in linear perspective from a chosen pair of angles and distance, with \
-hidden surfaces removed. A control panel takes the formulas, the ranges of r and s, the viewing \
-angles and the visible window of the picture plane; Start samples the surface, sorts its cells by \
-their distance from the eye and paints them into a 500x500 view window.
-
-The package also holds linpersp-render, which makes the same drawing from the command line and \
-writes it as a PNG or PPM file, without a window.")
+# Debian wants the long description in lines of at most 80 characters.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "linpersp draws a surface given by three formulas x(r,s), y(r,s) and z(r,s)\n"
+    "in the two parameters r and s, seen in linear perspective from a chosen pair\n"
+    "of angles and distance, with hidden surfaces removed. A control panel takes\n"
+    "the formulas, the ranges of r and s, the viewing angles and the visible\n"
+    "window of the picture plane; Start samples the surface, sorts its cells by\n"
+    "their distance from the eye and paints them into a 500x500 view window.\n"
+    "\n"
+    "The package also holds linpersp-render, which makes the same drawing from\n"
+    "the command line and writes it as a PNG or PPM file, without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Builds the Debian package in a build folder, installs it into this system, checks the installed
+# programs and files, and removes it again, leaving the system as it was.
+#
+# Usage: scripts/package-test.sh BUILD_FOLDER   (as root, or with sudo)
+# Needs dpkg-dev and file (dpkg-shlibdeps), desktop-file-utils for the desktop entry check.
+set -uo pipefail
+BUILD="$(cd "${1:?usage: scripts/package-test.sh BUILD_FOLDER}" && pwd)" || exit 2
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+SUMMARY="$ROOT/tests/scripts/png_summary.py"
+ICON_SIZES=(16 24 32 48 64 128 256)
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+APT=($SUDO apt-get -y -q -o DPkg::Lock::Timeout=600)
+WORK="$(mktemp -d)"
+installed=0
+pulled_in=()
+failures=0
+
+check() { # description, then a command that must succeed
+    local description="$1"
+    shift
+    if "$@"; then echo "ok: $description"; else echo "FAILED: $description"; failures=$((failures + 1)); fi
+}
+same() { # description, expected, actual
+    if [ "$2" = "$3" ]; then
+        echo "ok: $1"
+    else
+        echo "FAILED: $1"
+        diff <(echo "$2") <(echo "$3") | sed 's/^/    /'
+        failures=$((failures + 1))
+    fi
+}
+die() { echo "package-test: $*" >&2; exit 2; }
+field() { grep -E "^$1: " <<<"$2" | sed -E "s/^$1: //"; }
+is_installed() { dpkg-query -W -f '${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+not_installed() { ! is_installed "$1"; }
+png_size() { # width x height from a PNG's header
+    local bytes
+    read -ra bytes < <(od -An -tu1 -j16 -N8 "$1")
+    echo "$(((bytes[0] << 24) + (bytes[1] << 16) + (bytes[2] << 8) + bytes[3]))x$(((bytes[4] << 24) + (bytes[5] << 16) + (bytes[6] << 8) + bytes[7]))"
+}
+
+# Whatever happens, take away what this script installed.
+remove_package() {
+    [ "$installed" -eq 1 ] || return 0
+    "${APT[@]}" remove linpersp "${pulled_in[@]}" > "$WORK/remove.log" 2>&1 ||
+        { cat "$WORK/remove.log"; echo "FAILED: apt-get remove"; failures=$((failures + 1)); }
+    installed=0
+}
+trap 'remove_package; rm -rf "$WORK"' EXIT
+
+[ -f "$BUILD/CMakeCache.txt" ] || die "$BUILD is not a configured build folder"
+is_installed linpersp && die "linpersp is already installed; remove it first so the test can restore the system"
+with_windows=0
+grep -qE '^LINPERSP_GUI:BOOL=(ON|TRUE|1)$' "$BUILD/CMakeCache.txt" && with_windows=1
+[ "$with_windows" -eq 1 ] || echo "note: $BUILD builds no windowed program: package without linpersp, its desktop entry and icons"
+
+# --- The package file
+# Configure again first: cpack reads its settings before it builds, so edited settings would
+# otherwise only reach the next run. cpack then builds what the install needs.
+rm -f "$BUILD"/linpersp_*.deb
+cmake "$BUILD" > "$WORK/configure.log" 2>&1 || { cat "$WORK/configure.log"; die "configuring $BUILD failed"; }
+(cd "$BUILD" && cpack -G DEB > "$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log"; die "cpack failed"; }
+version="$("$BUILD/linpersp-render" --version | sed -E 's/^linpersp-render //')"
+arch="$(dpkg --print-architecture)"
+deb="$BUILD/linpersp_${version}_${arch}.deb"
+check "cpack made $(basename "$deb")" test -f "$deb"
+[ -f "$deb" ] || exit 1
+
+expected_files="usr/bin/linpersp-render
+usr/share/man/man1/linpersp-render.1.gz"
+if [ "$with_windows" -eq 1 ]; then
+    expected_files+="
+usr/bin/linpersp
+usr/share/applications/linpersp.desktop"
+    for size in "${ICON_SIZES[@]}"; do
+        expected_files+="
+usr/share/icons/hicolor/${size}x${size}/apps/linpersp.png"
+    done
+fi
+same "package holds only the programs and their share files" "$(sort <<<"$expected_files")" \
+    "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./||' | sort)"
+
+control="$(dpkg-deb -f "$deb" Package Version Architecture Section Maintainer Homepage)"
+same "control fields" "Package: linpersp
+Version: $version
+Architecture: $arch
+Section: graphics
+Maintainer: linpersp developers <linpersp@localhost>" "$control"
+description="$(dpkg-deb -f "$deb" Description)"
+check "description has a summary and a long text" test "$(wc -l <<<"$description")" -ge 3
+check "description lines fit in 80 columns" test "$(wc -L <<<"$description")" -le 80
+
+# Every library a program links directly must come in through Depends, as dpkg-shlibdeps finds
+# it; the packages are looked up here in dpkg's database from the libraries the loader picks.
+depended_packages="$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed -E 's/^ *//; s/[ (].*//')"
+programs=("$BUILD/linpersp-render")
+[ "$with_windows" -eq 1 ] && programs+=("$BUILD/linpersp")
+for program in "${programs[@]}"; do
+    for library in $(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
+        path="$(ldd "$program" | awk -v name="$library" '$1 == name { print $3 }')"
+        owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null)"
+        owner="${owner%%:*}"
+        check "Depends names $owner for $library of $(basename "$program")" \
+            grep -qxF "$owner" <<<"$depended_packages"
+    done
+done
+
+# --- Installing
+before="$(dpkg-query -W -f '${Package} ${Version}\n' | sort)"
+mapfile -t pulled_in < <("${APT[@]}" install -s "$deb" 2>/dev/null | awk '$1 == "Inst" && $2 != "linpersp" { print $2 }')
+[ ${#pulled_in[@]} -eq 0 ] || echo "note: installing also pulls in ${pulled_in[*]}; they are removed again at the end"
+installed=1
+"${APT[@]}" install "$deb" > "$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; die "apt-get install failed"; }
+check "apt-get installed linpersp $version" is_installed linpersp
+hash -r
+same "linpersp-render on the PATH" /usr/bin/linpersp-render "$(command -v linpersp-render)"
+same "installed linpersp-render --version" "linpersp-render $version" "$(linpersp-render --version)"
+
+(cd "$WORK" && linpersp-render -o installed.png)
+check "installed renderer draws the default picture and exits 0" test $? -eq 0
+"$BUILD/linpersp-render" -o "$WORK/built.png"
+installed_picture="$(python3 "$SUMMARY" "$WORK/installed.png")"
+built_picture="$(python3 "$SUMMARY" "$WORK/built.png")"
+same "installed picture is 500x500" 500x500 "$(field size "$installed_picture")"
+same "installed and built renderers draw the same pixels" "$(field digest "$built_picture")" \
+    "$(field digest "$installed_picture")"
+
+for program in /usr/bin/linpersp-render $([ "$with_windows" -eq 1 ] && echo /usr/bin/linpersp); do
+    check "$program finds all its libraries" bash -c "! ldd '$program' | grep -q 'not found'"
+    check "$program is stripped" bash -c "file -b '$program' | grep -q ', stripped'"
+done
+
+page=/usr/share/man/man1/linpersp-render.1.gz
+check "manual page installed as $page" cmp -s <(gzip -dc "$page") "$ROOT/packaging/linpersp-render.1"
+if command -v man > /dev/null; then
+    same "man finds the page" "$page" "$(man -w linpersp-render 2>&1)"
+fi
+
+desktop=/usr/share/applications/linpersp.desktop
+if [ "$with_windows" -eq 1 ]; then
+    same "linpersp on the PATH" /usr/bin/linpersp "$(command -v linpersp)"
+    same "installed linpersp --version" "linpersp $version" \
+        "$(QT_QPA_PLATFORM=offscreen timeout 20 linpersp --version 2>/dev/null)"
+    check "desktop entry installed as $desktop" cmp -s "$desktop" "$ROOT/packaging/linpersp.desktop"
+    if command -v desktop-file-validate > /dev/null; then
+        check "installed desktop entry is valid" desktop-file-validate "$desktop"
+    fi
+    exec_program="$(sed -nE 's/^Exec=([^ ]*).*/\1/p' "$desktop")"
+    same "desktop entry starts the installed linpersp" /usr/bin/linpersp "$(command -v "$exec_program")"
+    icon="$(sed -nE 's/^Icon=//p' "$desktop")"
+    for size in "${ICON_SIZES[@]}"; do
+        file="/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+        same "icon $file is ${size}x${size}" "${size}x${size}" "$(png_size "$file" 2>&1)"
+    done
+else
+    check "no desktop entry without the windowed program" test ! -e "$desktop"
+fi
+
+# --- Removing
+remove_package
+check "apt-get removed linpersp" not_installed linpersp
+hash -r
+check "linpersp-render is gone from the PATH" bash -c "! command -v linpersp-render > /dev/null"
+leftovers="$(ls -d /usr/bin/linpersp /usr/bin/linpersp-render "$page" "$desktop" \
+    /usr/share/icons/hicolor/*/apps/linpersp.png 2>/dev/null)"
+same "no installed file left" "" "$leftovers"
+same "the installed packages are as before" "$before" "$(dpkg-query -W -f '${Package} ${Version}\n' | sort)"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
