@@ -27,6 +27,11 @@ bool DisplayFound() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The one argument the program answers; it reads no other.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("linpersp %s\n", LINPERSP_VERSION);
+        return 0;
+    }
     if (!DisplayFound()) {
         std::fputs("linpersp: no display found (DISPLAY is not set); run it under a desktop "
                    "session or with: xvfb-run -a linpersp\n",

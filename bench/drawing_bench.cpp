@@ -1,0 +1,44 @@
+// One whole drawing without a window: the design torus, and a zoomed view with large cells.
+#include <benchmark/benchmark.h>
+
+#include "app/surface_drawing.h"
+
+namespace {
+
+class TNoWindow : public TDrawingHost {
+  public:
+    void ShowViewWindow() override {}
+    void RepaintPicture() override {}
+    void ShowError(std::string_view) override {}
+};
+
+void Draw(benchmark::State& run, const TPanelTexts& texts) {
+    static TPicture picture;
+    picture.PrepareImage(PictureWidth, PictureHeight);
+    TViewState state;
+    TNoWindow host;
+    TDrawingReport report;
+    for (auto _ : run) {
+        Plocha(texts, state, picture, host, report);
+        benchmark::DoNotOptimize(picture.Bytes());
+    }
+    run.counters["cells"] = report.Cells;
+    if (!report.Message.empty()) run.SkipWithError("the drawing ended with a message");
+}
+
+void DesignTorus(benchmark::State& run) { Draw(run, TPanelTexts{}); }
+
+void ZoomedTorus(benchmark::State& run) {
+    TPanelTexts texts;
+    texts[TEdit::X1] = "-2";
+    texts[TEdit::X2] = "2";
+    texts[TEdit::Y1] = "-2";
+    texts[TEdit::Y2] = "2";
+    Draw(run, texts);
+}
+
+} // namespace
+
+BENCHMARK(DesignTorus)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedTorus)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
