@@ -26,8 +26,8 @@ enum TFunctionToken : uint8_t {
 // A compiled formula: items in postfix order from entry 0, followed by an end marker '%'.
 using TRpnProgram = std::array<TRpnItem, RpnProgramSize>;
 
-// Normalises, checks and encodes a formula as a token string (one byte a token).
-// Returns the token string, or exactly "Chybny vyraz".
+// Normalises (ASCII a-z to A-Z, "," to "."), checks and encodes a formula as a token string
+// (one byte a token). Returns the token string, or exactly "Chybny vyraz".
 std::string EncodeFormula(std::string_view formula);
 
 // One symbol of a token string, read at position p (counted from 1).
@@ -37,9 +37,15 @@ struct TScannedSymbol {
     double Value = 0;    // the number, for '$'
     int Length = 0;      // characters of the number's text, for '$' and '#'
 };
+// Not found for p < 1 or past the end. A number is converted without regard to the locale,
+// to extended precision and then to a double; one too large for a double raises the overflow
+// fault.
 TScannedSymbol ScanSymbol(std::string_view tokens, int p);
 
 // Compiles a formula. Returns "" on success, with the program written; otherwise
-// "Chybny vyraz" or "Chybne cislo" (the program must not be used). A number too large for
-// a double raises the overflow fault. Never writes past the program or its operator stack.
+// "Chybny vyraz" or "Chybne cislo" (the program must not be used). An empty formula, one that
+// yields no item ("()", "+"), or one needing more than 255 items or 255 operator-stack entries
+// gives "Chybny vyraz". A number too large for a double raises the overflow fault. Never
+// writes past the program or its operator stack; ordinary formulas (up to 1024 characters)
+// compile without allocating.
 std::string_view CompileFormula(std::string_view formula, TRpnProgram& program);
