@@ -9,10 +9,9 @@ BUILD="$(cd "${1:?usage: scripts/package-test.sh BUILD_FOLDER}" && pwd)" || exit
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SUMMARY="$ROOT/tests/scripts/png_summary.py"
 ICON_SIZES=(16 24 32 48 64 128 256)
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-APT=($SUDO apt-get -y -q -o DPkg::Lock::Timeout=600)
+APT=(apt-get -y -q -o DPkg::Lock::Timeout=600)
+[ "$(id -u)" -ne 0 ] && APT=(sudo DEBIAN_FRONTEND=noninteractive "${APT[@]}")
 WORK="$(mktemp -d)"
 installed=0
 pulled_in=()
@@ -95,7 +94,7 @@ check "description lines fit in 80 columns" test "$(wc -L <<<"$description")" -l
 
 # Every library a program links directly must come in through Depends, as dpkg-shlibdeps finds
 # it; the packages are looked up here in dpkg's database from the libraries the loader picks.
-depended_packages="$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed -E 's/^ *//; s/[ (].*//')"
+depended_packages="$(dpkg-deb -f "$deb" Depends | sed -E 's/[,|]/\n/g' | sed -E 's/^ *//; s/[ (].*//')"
 programs=("$BUILD/linpersp-render")
 [ "$with_windows" -eq 1 ] && programs+=("$BUILD/linpersp")
 for program in "${programs[@]}"; do
