@@ -6,7 +6,7 @@ PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-    xvfb xauth x11-utils python3
+    xvfb xauth x11-utils python3 dpkg-dev file desktop-file-utils man-db
     "$@"
 )
 

@@ -42,6 +42,14 @@ else
     failed_steps+=("optimised build")
 fi
 
+step "Debian package: build, install, use, remove"
+if [ -x build/linpersp ] && scripts/package-test.sh build; then
+    passed_total=$((passed_total + 1))
+else
+    failed_total=$((failed_total + 1))
+    failed_steps+=("Debian package")
+fi
+
 step "Core under AddressSanitizer and UndefinedBehaviorSanitizer"
 if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINPERSP_SANITIZE=ON \
         -DLINPERSP_GUI=OFF -DLINPERSP_BENCH=OFF &&
