@@ -10,6 +10,9 @@ double Dot(TPoint3D a, TPoint3D b);
 // A x B, right-handed.
 TPoint3D Cross(TPoint3D a, TPoint3D b);
 double Norm(TPoint3D a);
+// Vectors shorter than this have no direction for CosAngle (exactly this long is not shorter).
+constexpr double ShortVectorLength = 1e-25;
+
 // Cosine of the angle between A and B; 0 when either is shorter than 1e-25.
 double CosAngle(TPoint3D a, TPoint3D b);
 
@@ -20,10 +23,14 @@ struct TPlanePoint {
 };
 
 // Sets Eye, ViewDir, AxisU and AxisV of the state from the horizontal angle alpha and the
-// vertical angle beta (degrees) and the centre distance d.
+// vertical angle beta (degrees) and the centre distance d. alpha is first reduced into
+// (0, 360]; (AxisU, AxisV, ViewDir) is then a right-handed orthonormal frame (up to
+// rounding) for every beta, AxisU horizontal and to the right, AxisV the viewer's up.
+// Never fails for finite angles.
 void SetCamera(TViewState& state, double alpha, double beta, double d);
 
-// Where the line from the eye through P meets the picture plane.
+// Where the line from the eye through P meets the picture plane. No guard: a point on the
+// plane through the eye parallel to the picture plane is a division-by-zero fault.
 TPoint3D ProjectPoint(const TViewState& state, TPoint3D p);
 
 // (AxisU . Q, AxisV . Q).

@@ -1,0 +1,221 @@
+// Vector helpers, the perspective camera and drawing in perspective. Arithmetic runs in
+// extended precision and is rounded to a double wherever a double is stored.
+#include "view/camera.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "view/float_fault.h"
+#include "view/pixel_mapping.h"
+#include "view/raster.h"
+
+namespace {
+
+constexpr TExtended Pi = 3.14159265358979323846264338327950288L;
+constexpr TExtended OneOver180 = 1.0L / 180;
+
+// Degrees to radians: multiplied by pi, then by 1/180.
+TExtended Radians(double degrees) {
+    return TExtended(degrees) * Pi * OneOver180;
+}
+
+TPoint3D StorePoint(TExtended x, TExtended y, TExtended z) {
+    return {StoreDouble(x), StoreDouble(y), StoreDouble(z)};
+}
+
+// Dot(w1, w2) / Norm(w1) / Norm(w2) without CosAngle's short-vector test.
+double RawCosAngle(TPoint3D w1, TPoint3D w2) {
+    return StoreDouble(Divide(Divide(Dot(w1, w2), Norm(w1)), Norm(w2)));
+}
+
+// sqrt(1 - c^2), clamped at 0: where c is +-1 in exact arithmetic (azimuths of 90, 180, 270,
+// 360), rounding can take 1 - c^2 just below zero.
+TExtended Complement(double c) {
+    return SquareRoot(std::max(TExtended(0), 1 - TExtended(c) * c));
+}
+
+// (x, y, z) -> (-y, x, z): a quarter turn about the z axis.
+TPoint3D QuarterTurn(TPoint3D p) {
+    return {-p.Y, p.X, p.Z};
+}
+
+struct TAxes {
+    TPoint3D U;
+    TPoint3D V;
+};
+
+// The axes for the folded normal n, from the points P1, P2, P3 where the plane n.X = 1 meets
+// the coordinate axes and four cosines of the angles at n and at P1, P2:
+//   AxisU = (-c3 sqrt(1 - c1^2), c4 sqrt(1 - c2^2), 0), AxisV = (c3 c1, c4 c2, cos b).
+// Faults when a component of n is 0 or so small that a reciprocal or a square overflows.
+TAxes ConstructAxes(TPoint3D n, TExtended b) {
+    const TPoint3D origin{};
+    const TPoint3D p1{StoreDouble(Divide(1, n.X)), 0, 0};
+    const TPoint3D p2{0, StoreDouble(Divide(1, n.Y)), 0};
+    const TPoint3D p3{0, 0, StoreDouble(Divide(1, n.Z))};
+    const double c1 = RawCosAngle(VecSub(n, p1), VecSub(n, p3));
+    const double c2 = RawCosAngle(VecSub(n, p2), VecSub(n, p3));
+    const double c3 = RawCosAngle(VecSub(p1, origin), VecSub(p1, n));
+    const double c4 = RawCosAngle(VecSub(p2, origin), VecSub(p2, n));
+    return {StorePoint(-TExtended(c3) * Complement(c1), TExtended(c4) * Complement(c2), 0),
+            StorePoint(TExtended(c3) * c1, TExtended(c4) * c2, std::cos(b))};
+}
+
+// From the folded azimuth back to alpha > 90: a mirroring from 270 up, else one quarter turn
+// for every 90 that the folding took off.
+TAxes UnfoldAxes(TAxes axes, double alpha) {
+    if (alpha >= 270) {
+        axes.U.X = -axes.U.X;
+        axes.V.Y = -axes.V.Y;
+        return axes;
+    }
+    const int turns = alpha > 180 ? 2 : 1;
+    for (int turn = 0; turn < turns; ++turn) {
+        axes.U = QuarterTurn(axes.U);
+        axes.V = QuarterTurn(axes.V);
+    }
+    return axes;
+}
+
+// What the construction approximates, with the sign of sin b kept: the horizontal axis to
+// the right and the true upward axis of the view from the angles a, b.
+TAxes ClosedFormAxes(TExtended a, TExtended b) {
+    return {StorePoint(-std::sin(a), std::cos(a), 0),
+            StorePoint(-std::cos(a) * std::sin(b), -std::sin(a) * std::sin(b), std::cos(b))};
+}
+
+// The horizontal angle reduced into (0, 360]: -30 gives 330, 0 gives 360, 400 gives 40.
+double ReduceAzimuth(double alpha) {
+    if (!std::isfinite(alpha)) RaiseFloatFault(TFloatFaultKind::InvalidOperation);
+    const double reduced = std::fmod(alpha, 360.0);
+    return reduced <= 0 ? reduced + 360.0 : reduced;
+}
+
+// Whether P lies strictly in front of the eye: on the origin's side of the plane through the
+// eye parallel to the picture plane (for D >= 0 that is ViewDir.P < D; a negative D puts the
+// eye on the far side, looking along ViewDir). ViewDir.P is formed in extended precision, as
+// ProjectPoint forms its sums.
+bool InFrontOfEye(const TViewState& state, TPoint3D p) {
+    const TPoint3D& n = state.ViewDir;
+    const TExtended along = TExtended(n.X) * p.X + TExtended(n.Y) * p.Y + TExtended(n.Z) * p.Z;
+    return state.D < 0 ? along > state.D : along < state.D;
+}
+
+// The pixels of space points: every point projected, then every projection expressed in
+// plane coordinates, then every plane point mapped (column, row). The order decides which
+// fault a drawing ends with.
+template <size_t Count>
+std::array<TPixelPoint, Count> PixelsOf(const TViewState& state,
+                                        const std::array<TPoint3D, Count>& points) {
+    std::array<TPoint3D, Count> projected;
+    for (size_t i = 0; i < Count; ++i)
+        projected[i] = ProjectPoint(state, points[i]);
+    std::array<TPlanePoint, Count> plane;
+    for (size_t i = 0; i < Count; ++i)
+        plane[i] = PlaneCoords(state, projected[i]);
+    std::array<TPixelPoint, Count> pixels;
+    for (size_t i = 0; i < Count; ++i) {
+        pixels[i].x = MapX(state, plane[i].u);
+        pixels[i].y = MapY(state, plane[i].v);
+    }
+    return pixels;
+}
+
+} // namespace
+
+TPoint3D VecSub(TPoint3D a, TPoint3D b) {
+    return StorePoint(TExtended(b.X) - a.X, TExtended(b.Y) - a.Y, TExtended(b.Z) - a.Z);
+}
+
+double Dot(TPoint3D a, TPoint3D b) {
+    return StoreDouble(TExtended(a.X) * b.X + TExtended(a.Y) * b.Y + TExtended(a.Z) * b.Z);
+}
+
+TPoint3D Cross(TPoint3D a, TPoint3D b) {
+    return StorePoint(TExtended(a.Y) * b.Z - TExtended(a.Z) * b.Y,
+                      TExtended(a.Z) * b.X - TExtended(a.X) * b.Z,
+                      TExtended(a.X) * b.Y - TExtended(a.Y) * b.X);
+}
+
+double Norm(TPoint3D a) {
+    return StoreDouble(
+        SquareRoot(TExtended(a.X) * a.X + TExtended(a.Y) * a.Y + TExtended(a.Z) * a.Z));
+}
+
+double CosAngle(TPoint3D a, TPoint3D b) {
+    const double lengthA = Norm(a);
+    const double lengthB = Norm(b);
+    if (lengthA < ShortVectorLength || lengthB < ShortVectorLength) return 0;
+    return StoreDouble(Divide(Divide(Dot(a, b), lengthA), lengthB));
+}
+
+void SetCamera(TViewState& state, double alpha, double beta, double d) {
+    const double azimuth = ReduceAzimuth(alpha);
+    const TExtended a = Radians(azimuth);
+    const TExtended b = Radians(beta);
+    state.Eye =
+        StorePoint(d * std::cos(a) * std::cos(b), d * std::sin(a) * std::cos(b), d * std::sin(b));
+
+    // The construction works on the azimuth folded towards the first quadrant: at most two
+    // quarters come off, so 100 gives 10, 200 gives 20 and 300 gives 120.
+    double folded = azimuth;
+    if (folded > 90) folded -= 90;
+    if (folded > 90) folded -= 90;
+    const TExtended foldedRadians = Radians(folded);
+    const TPoint3D n = StorePoint(std::cos(foldedRadians) * std::cos(b),
+                                  std::sin(foldedRadians) * std::cos(b), std::sin(b));
+    state.ViewDir =
+        azimuth > 90 ? StorePoint(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b))
+                     : n;
+
+    TAxes axes;
+    try {
+        axes = ConstructAxes(n, b);
+    } catch (const TFloatFault&) {
+        // A vertical angle of 0, or a component of n too small for the construction.
+        axes = ClosedFormAxes(a, b);
+        state.AxisU = axes.U;
+        state.AxisV = axes.V;
+        return;
+    }
+    if (azimuth > 90) axes = UnfoldAxes(axes, azimuth);
+    // The construction gives the upward axis of the view from +|beta|; below the horizon
+    // the true upward axis has its horizontal part the other way round.
+    if (n.Z < 0) {
+        axes.V.X = -axes.V.X;
+        axes.V.Y = -axes.V.Y;
+    }
+    state.AxisU = axes.U;
+    state.AxisV = axes.V;
+}
+
+TPoint3D ProjectPoint(const TViewState& state, TPoint3D p) {
+    const TPoint3D& n = state.ViewDir;
+    const TPoint3D& eye = state.Eye;
+    const TExtended numerator =
+        -TExtended(n.X) * eye.X - TExtended(n.Y) * eye.Y - TExtended(n.Z) * eye.Z;
+    const TExtended denominator = (TExtended(p.X) - eye.X) * n.X + (TExtended(p.Y) - eye.Y) * n.Y +
+                                  (TExtended(p.Z) - eye.Z) * n.Z;
+    const TExtended t = Divide(numerator, denominator);
+    return StorePoint((TExtended(p.X) - eye.X) * t + eye.X, (TExtended(p.Y) - eye.Y) * t + eye.Y,
+                      (TExtended(p.Z) - eye.Z) * t + eye.Z);
+}
+
+TPlanePoint PlaneCoords(const TViewState& state, TPoint3D q) {
+    return {Dot(state.AxisU, q), Dot(state.AxisV, q)};
+}
+
+void DrawSegment3D(const TViewState& state, TPicture& picture, TPoint3D a, TPoint3D b,
+                   TColor colour) {
+    if (!InFrontOfEye(state, a) || !InFrontOfEye(state, b)) return;
+    const auto pixels = PixelsOf<2>(state, {a, b});
+    DrawLine(picture, pixels[0], pixels[1], colour);
+}
+
+void FillTriangle3D(const TViewState& state, TPicture& picture, TPoint3D a, TPoint3D b, TPoint3D c,
+                    TColor colour) {
+    if (!InFrontOfEye(state, a) || !InFrontOfEye(state, b) || !InFrontOfEye(state, c)) return;
+    const auto pixels = PixelsOf<3>(state, {a, b, c});
+    FillTriangle(picture, pixels[0], pixels[1], pixels[2], colour);
+}
