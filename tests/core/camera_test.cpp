@@ -180,6 +180,18 @@ TEST(SetCameraTest, NeverFaultsAtDegenerateAngles) {
     }
 }
 
+// At an azimuth of 90 one cosine of the construction is -1 in exact arithmetic, and for these
+// elevations 1 - c^2 rounds below zero. The construction still gives its exact horizontal
+// axis (-1, 0, 0), where the closed form would leave the cosine of pi/2 rounded (about 1e-19).
+TEST(SetCameraTest, KeepsTheExactAxisWhereOneMinusCSquaredRoundsNegative) {
+    for (const double beta : {0.07, 0.12, 0.29, 25.0}) {
+        SCOPED_TRACE(::testing::Message() << "beta " << beta);
+        const TViewState state = Camera(90, beta);
+        EXPECT_EQ(state.AxisU.X, -1);
+        EXPECT_EQ(state.AxisU.Y, 0);
+    }
+}
+
 TEST(ProjectPointTest, ProjectsFromTheEyeOntoThePicturePlane) {
     const TViewState state = Camera(30, 25, 15);
     const TPoint3D q = ProjectPoint(state, {1, 2, 3});
