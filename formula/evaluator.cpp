@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "formula/extended_trig.h"
 #include "formula/messages.h"
 #include "view/float_fault.h"
 
@@ -24,11 +25,11 @@ inline bool BelowTolerance(double v) {
 // Sine and cosine of a double in extended precision; 0 for arguments of size 2^63 or more.
 inline TExtended SineOf(double v) {
     if (std::fabs(v) >= TrigLimit) return 0;
-    return std::sin(static_cast<TExtended>(v));
+    return ExtendedSin(v);
 }
 inline TExtended CosineOf(double v) {
     if (std::fabs(v) >= TrigLimit) return 0;
-    return std::cos(static_cast<TExtended>(v));
+    return ExtendedCos(v);
 }
 
 // arctan(v / sqrt(1 - v*v)) for abs(v) < 1, in extended precision.
