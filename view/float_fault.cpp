@@ -1,6 +1,8 @@
 // Floating-point fault texts and the checked conversion to a 32-bit integer.
 #include "view/float_fault.h"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -25,13 +27,13 @@ std::string FloatFaultMessage(const TFloatFault& fault) { return std::string(fau
 void RaiseFloatFault(TFloatFaultKind kind) { throw TFloatFault(kind); }
 
 int32_t RoundToInt32(TExtended value) {
-    if (std::isnan(value)) RaiseFloatFault(TFloatFaultKind::InvalidOperation);
-    // nearbyintl rounds in the current mode, which the program never changes from
-    // round-to-nearest-even; the range test is on the rounded value, so 2147483647.4
-    // passes and 2147483647.5 (rounding to 2^31) fails.
-    const TExtended rounded = std::nearbyint(value);
-    if (rounded < -2147483648.0L || rounded > 2147483647.0L) {
+    // The range test comes first, on the unrounded value: 2147483647.5 rounds to 2^31 and
+    // fails, -2147483648.5 rounds to the even -2^31 and passes. NaN fails every comparison.
+    if (!(value > -2147483648.5L && value < 2147483647.5L)) {
+        if (value == -2147483648.5L) return INT32_MIN;
         RaiseFloatFault(TFloatFaultKind::InvalidOperation);
     }
-    return static_cast<int32_t>(rounded);
+    // llrint rounds to nearest, ties to even (the program never changes the rounding mode),
+    // with one instruction where nearbyint would save and restore the whole FPU state.
+    return static_cast<int32_t>(std::llrint(value));
 }
