@@ -92,16 +92,6 @@ double ReduceAzimuth(double alpha) {
     return reduced <= 0 ? reduced + 360.0 : reduced;
 }
 
-// Whether P lies strictly in front of the eye: on the origin's side of the plane through the
-// eye parallel to the picture plane (for D >= 0 that is ViewDir.P < D; a negative D puts the
-// eye on the far side, looking along ViewDir). ViewDir.P is formed in extended precision, as
-// ProjectPoint forms its sums.
-bool InFrontOfEye(const TViewState& state, TPoint3D p) {
-    const TPoint3D& n = state.ViewDir;
-    const TExtended along = TExtended(n.X) * p.X + TExtended(n.Y) * p.Y + TExtended(n.Z) * p.Z;
-    return state.D < 0 ? along > state.D : along < state.D;
-}
-
 // The pixels of space points: every point projected, then every projection expressed in
 // plane coordinates, then every plane point mapped (column, row). The order decides which
 // fault a drawing ends with.
@@ -123,6 +113,16 @@ std::array<TPixelPoint, Count> PixelsOf(const TViewState& state,
 }
 
 } // namespace
+
+// Whether P lies strictly in front of the eye: on the origin's side of the plane through the
+// eye parallel to the picture plane (for D >= 0 that is ViewDir.P < D; a negative D puts the
+// eye on the far side, looking along ViewDir). ViewDir.P is formed in extended precision, as
+// ProjectPoint forms its sums.
+bool InFrontOfEye(const TViewState& state, TPoint3D p) {
+    const TPoint3D& n = state.ViewDir;
+    const TExtended along = TExtended(n.X) * p.X + TExtended(n.Y) * p.Y + TExtended(n.Z) * p.Z;
+    return state.D < 0 ? along > state.D : along < state.D;
+}
 
 TPoint3D VecSub(TPoint3D a, TPoint3D b) {
     return StorePoint(TExtended(b.X) - a.X, TExtended(b.Y) - a.Y, TExtended(b.Z) - a.Z);

@@ -36,6 +36,10 @@ TPoint3D ProjectPoint(const TViewState& state, TPoint3D p);
 // (AxisU . Q, AxisV . Q).
 TPlanePoint PlaneCoords(const TViewState& state, TPoint3D q);
 
+// Whether P lies strictly in front of the plane through the eye parallel to the picture plane,
+// on the side of the origin (ViewDir . P < D for D >= 0). Only such points are projected.
+bool InFrontOfEye(const TViewState& state, TPoint3D p);
+
 // Draws the segment AB in perspective; left out whole when an end lies outside the picture
 // or on or behind the plane through the eye parallel to the picture plane.
 void DrawSegment3D(const TViewState& state, TPicture& picture, TPoint3D a, TPoint3D b,

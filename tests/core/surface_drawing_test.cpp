@@ -253,6 +253,57 @@ TEST_F(SurfaceDrawingTest, AFaultWhilePaintingKeepsAndShowsWhatWasPainted) {
     EXPECT_GT(CountColour(Picture, FrontColor) + CountColour(Picture, BackColor), 100);
 }
 
+// The cells painted as written, each corner projected anew by FillTriangle3D and
+// DrawSegment3D: the picture the drawing must give byte for byte.
+void PaintAsWritten(int cells, const TViewState& state, TPicture& picture) {
+    for (int i = cells - 1; i >= 0; --i) {
+        const auto& [p0, p1, p2, p3] = Quads()[i].Corner;
+        const bool frontA = CosAngle(VecSub(p1, state.Eye), Cross(VecSub(p1, p2), VecSub(p1, p0))) > 0;
+        FillTriangle3D(state, picture, p0, p1, p2, frontA ? FrontColor : BackColor);
+        DrawSegment3D(state, picture, p0, p1, EdgeColor);
+        DrawSegment3D(state, picture, p1, p2, EdgeColor);
+        const bool frontB = CosAngle(VecSub(p3, state.Eye), Cross(VecSub(p3, p0), VecSub(p3, p2))) > 0;
+        FillTriangle3D(state, picture, p2, p3, p0, frontB ? FrontColor : BackColor);
+        DrawSegment3D(state, picture, p2, p3, EdgeColor);
+        DrawSegment3D(state, picture, p3, p0, EdgeColor);
+        if (frontA != frontB) DrawSegment3D(state, picture, p0, p2, EdgeColor);
+    }
+}
+
+TEST_F(SurfaceDrawingTest, PaintsTheSameBytesAsProjectingEveryCornerAnew) {
+    struct TScene {
+        const char* Name;
+        const char* Alfa;
+        const char* Beta;
+        const char* Distance;
+        const char* X1;
+    };
+    // The design view, a zoomed one with many cells partly outside the picture, one from
+    // below, and an eye so close that parts of the torus lie behind it.
+    const TScene scenes[] = {{"design", "30", "25", "15", "-7"},
+                             {"zoomed", "30", "25", "15", "-2"},
+                             {"from below", "200", "-35", "12", "-7"},
+                             {"eye inside", "30", "10", "5", "-7"}};
+    for (const TScene& scene : scenes) {
+        SCOPED_TRACE(scene.Name);
+        Texts[TEdit::Alfa] = scene.Alfa;
+        Texts[TEdit::Beta] = scene.Beta;
+        Texts[TEdit::D] = scene.Distance;
+        Texts[TEdit::X1] = scene.X1;
+        Texts[TEdit::X2] = std::string(scene.X1 + 1);
+        Texts[TEdit::Y1] = scene.X1;
+        Texts[TEdit::Y2] = std::string(scene.X1 + 1);
+        Draw();
+        ASSERT_EQ(Report.Message, "");
+        static TPicture expected;
+        expected.PrepareImage(PictureWidth, PictureHeight);
+        expected.ClearImage(BackgroundColor);
+        PaintAsWritten(Report.Cells, State, expected);
+        EXPECT_TRUE(std::equal(Picture.Bytes(), Picture.Bytes() + PictureBytesPerLine * PictureHeight,
+                               expected.Bytes()));
+    }
+}
+
 // The quicksort's order of equal keys, traced by hand: keys 2, 1, 2, 1 labelled a, b, c, d
 // end up as d, b, a, c (a stable sort would give b, d, a, c).
 TEST(SortQuadsTest, EqualKeysFallAsTheQuicksortOrdersThem) {
