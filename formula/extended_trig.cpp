@@ -4,8 +4,10 @@
 // of the reduced argument come from the library.
 #include "formula/extended_trig.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -46,10 +48,39 @@ TReduced Reduce(double x) {
 long double SinOf(const TReduced& r) { return std::sin(r.Hi) + r.Lo * (1 - r.Hi * r.Hi / 2); }
 long double CosOf(const TReduced& r) { return std::cos(r.Hi) - r.Lo * r.Hi; }
 
-} // namespace
+// The last results for a few arguments. A drawing takes the sine and cosine of the same few
+// dozen values of r and s again and again; a result found here is the one computed before.
+class TResultCache {
+  public:
+    template <typename TCompute>
+    long double Get(double x, TCompute compute) {
+        uint64_t key;
+        std::memcpy(&key, &x, sizeof key);
+        const size_t slot = (key ^ (key >> 23) ^ (key >> 41)) % Slots;
+        if (Keys[slot] != key) {
+            Values[slot] = compute(x);
+            Keys[slot] = key;
+        }
+        return Values[slot];
+    }
 
-long double ExtendedSin(double x) {
-    if (std::fabs(x) >= SineLimit) return 0;
+  private:
+    static constexpr size_t Slots = 128;
+    // A NaN pattern: the program never takes the sine of a NaN.
+    std::array<uint64_t, Slots> Keys = Filled(0x7ff8dead0000beefULL);
+    std::array<long double, Slots> Values{};
+
+    static std::array<uint64_t, Slots> Filled(uint64_t key) {
+        std::array<uint64_t, Slots> keys;
+        keys.fill(key);
+        return keys;
+    }
+};
+
+thread_local TResultCache SineCache;
+thread_local TResultCache CosineCache;
+
+long double ComputeSin(double x) {
     if (std::fabs(x) <= QuarterPi || std::fabs(x) >= FastLimit) return std::sin((long double)x);
     const TReduced r = Reduce(x);
     switch (r.Quadrant) {
@@ -60,8 +91,7 @@ long double ExtendedSin(double x) {
     }
 }
 
-long double ExtendedCos(double x) {
-    if (std::fabs(x) >= SineLimit) return 0;
+long double ComputeCos(double x) {
     if (std::fabs(x) <= QuarterPi || std::fabs(x) >= FastLimit) return std::cos((long double)x);
     const TReduced r = Reduce(x);
     switch (r.Quadrant) {
@@ -70,4 +100,16 @@ long double ExtendedCos(double x) {
     case 2: return -CosOf(r);
     default: return SinOf(r);
     }
+}
+
+} // namespace
+
+long double ExtendedSin(double x) {
+    if (std::fabs(x) >= SineLimit) return 0;
+    return SineCache.Get(x, ComputeSin);
+}
+
+long double ExtendedCos(double x) {
+    if (std::fabs(x) >= SineLimit) return 0;
+    return CosineCache.Get(x, ComputeCos);
 }
