@@ -11,7 +11,7 @@
 enum class TEdit { X1, X2, Y1, Y2, R1, R2, S1, S2, RovX, RovY, RovZ, Alfa, Beta, D };
 constexpr int EditCount = 14;
 
-// The texts of the fourteen edits, indexed by TEdit; the design values by default.
+// The texts of the fourteen edits, indexed by TEdit; the default values.
 struct TPanelTexts {
     std::string Text[EditCount] = {"-7",   "7",    "-6.5", "7.5",
                                    "0",    "6.28", "3.14", "6.28",

@@ -9,7 +9,7 @@
 #include "app/parameters.h"
 
 struct TRenderOptions {
-    TPanelTexts Texts;          // the panel's inputs, the design values unless given
+    TPanelTexts Texts;          // the panel's inputs, the defaults unless given
     bool Y2Given = false;       // without --y2, Y2 is derived as the panel derives it
     std::string Output;         // -o FILE; empty: no picture written
     bool Info = false;          // --info

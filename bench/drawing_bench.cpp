@@ -1,4 +1,4 @@
-// One whole drawing without a window: the design torus, and a zoomed view with large cells.
+// One whole drawing without a window: the default torus, and a zoomed view with large cells.
 #include <benchmark/benchmark.h>
 
 #include "app/surface_drawing.h"

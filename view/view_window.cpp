@@ -81,7 +81,7 @@ void TDraw3D::closeEvent(QCloseEvent* event) {
     QCoreApplication::exit(0);
 }
 
-// The design's alignment: the panel fills the window and the image fills the panel's inside.
+// The form's own alignment: the panel fills the window and the image fills the panel's inside.
 void TDraw3D::FillWithPanel() {
     Panel->setGeometry(rect());
     Image->setGeometry(1, 1, width() - 2, height() - 2);

@@ -278,9 +278,9 @@ TEST_F(SurfaceDrawingTest, PaintsTheSameBytesAsProjectingEveryCornerAnew) {
         const char* Distance;
         const char* X1;
     };
-    // The design view, a zoomed one with many cells partly outside the picture, one from
+    // The default view, a zoomed one with many cells partly outside the picture, one from
     // below, and an eye so close that parts of the torus lie behind it.
-    const TScene scenes[] = {{"design", "30", "25", "15", "-7"},
+    const TScene scenes[] = {{"default", "30", "25", "15", "-7"},
                              {"zoomed", "30", "25", "15", "-2"},
                              {"from below", "200", "-35", "12", "-7"},
                              {"eye inside", "30", "10", "5", "-7"}};

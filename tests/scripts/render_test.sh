@@ -15,13 +15,13 @@ check() { # description, then a command that must succeed
 }
 field() { grep -E "^$1: " <<<"$2" | sed -E "s/^$1: //"; }
 
-# The design picture: 500x500, the three colours of a drawing and the background, no marker.
+# The default picture: 500x500, the three colours of a drawing and the background, no marker.
 "$RENDER" -o "$WORK/torus.png"
 check "default drawing exits 0" test $? -eq 0
 png="$(python3 "$SUMMARY" "$WORK/torus.png")"
 check "PNG decodes to 500x500" test "$(field size "$png")" = "500x500"
 for colour in front back edge background; do
-    check "design picture has $colour pixels" test "$(field "$colour" "$png")" -gt 1000
+    check "default picture has $colour pixels" test "$(field "$colour" "$png")" -gt 1000
 done
 check "no marker pixel left" test "$(field marker "$png")" -eq 0
 

@@ -124,7 +124,7 @@ void TControlPanelTest::cleanupTestCase() {
     QCOMPARE(Control_Panel, nullptr);
 }
 
-// Every test starts from the design texts and no recorded message.
+// Every test starts from the default texts and no recorded message.
 void TControlPanelTest::cleanup() {
     ActivatePanel();
     Panel->Start_Button->setFocus(Qt::OtherFocusReason);
@@ -208,7 +208,7 @@ void TControlPanelTest::LeavingAWindowLimitDerivesY2() {
         double Y2;
     };
     const TRow rows[] = {
-        {"-7", "7", "-6.5", "7.50", 7.5},     // the design values, left unchanged
+        {"-7", "7", "-6.5", "7.50", 7.5},     // the default values, left unchanged
         {"-10", "10", "-5", "15.00", 15.0},   // a wider window
         {"3", "3", "-2.5", "-2.50", -2.5},    // X2 = X1: Y2 = Y1
         {"7", "-7", "-6.5", "-20.50", -20.5}, // X2 < X1: Y2 below Y1, no message

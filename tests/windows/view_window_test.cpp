@@ -1,4 +1,4 @@
-// The view window: its design, its state at start-up, and a picture shown pixel for pixel.
+// The view window: its layout, its state at start-up, and a picture shown pixel for pixel.
 #include <algorithm>
 #include <array>
 #include <cstring>
