@@ -84,6 +84,9 @@ class TViewWindowHost final : public TDrawingHost {
     void ShowViewWindow() override { Window.show(); }
     void RepaintPicture() override { Window.RepaintPicture(); }
     void ShowError(std::string_view message) override {
+        // A drawing whose formula fails has already cleared the picture; the screen shows that
+        // before the box waits for the user, as nothing else repaints an uncovered window.
+        Window.RepaintPicture();
         Show({QStringLiteral("Error"), QMessageBox::Critical, FromUtf8(message)});
     }
 
