@@ -37,10 +37,13 @@ constexpr int ViewTop = 100;
 constexpr int ControlFontPixels = 10;
 constexpr int StaticTextFontPixels = 15;
 
-// "MS Sans Serif" at a character height of pixels; where it is missing, the style hint picks
-// the system's sans-serif font at the same height.
+// "MS Sans Serif" at a character height of pixels. Where it is missing, a narrow sans-serif
+// font at the same height, so that the captions fit the widths of their static texts as they
+// do in the panel's own font; failing that, the system's sans-serif font.
 QFont PanelFont(int pixels) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;

@@ -4,9 +4,9 @@ set -euo pipefail
 
 PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev
-    qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core
+    qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core fonts-liberation
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
-    xvfb xauth x11-utils python3 dpkg-dev file desktop-file-utils man-db
+    xvfb xauth x11-utils python3 python3-xlib dpkg-dev file desktop-file-utils man-db
     "$@"
 )
 

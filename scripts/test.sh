@@ -42,6 +42,22 @@ else
     failed_steps+=("optimised build")
 fi
 
+step "The windows under a real X server (Xvfb)"
+if [ -x build/linpersp ]; then
+    xvfb_log="$(mktemp)"
+    scripts/xvfb-test.sh build 2>&1 | tee "$xvfb_log"
+    xvfb_status=${PIPESTATUS[0]}
+    xvfb_counts="$(grep -E '^[0-9]+ passed, [0-9]+ failed' "$xvfb_log" | tail -1)"
+    rm -f "$xvfb_log"
+    if [ -n "$xvfb_counts" ]; then
+        passed_total=$((passed_total + $(awk '{print $1}' <<<"$xvfb_counts")))
+        failed_total=$((failed_total + $(awk '{print $3}' <<<"$xvfb_counts")))
+    fi
+    [ "$xvfb_status" -ne 0 ] && failed_steps+=("windows under Xvfb")
+else
+    failed_steps+=("windows under Xvfb: no program built")
+fi
+
 step "Debian package: build, install, use, remove"
 if [ -x build/linpersp ] && scripts/package-test.sh build; then
     passed_total=$((passed_total + 1))

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +184,11 @@ void TControlPanelTest::FontsHaveTheirPixelHeights() {
         const QFontInfo font(control->font());
         QVERIFY2(!font.family().isEmpty(), row.Name);
         QVERIFY2(font.pixelSize() == (staticText ? 15 : 10), row.Name);
+        // The caption is read whole: it fits the width the panel gives it.
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
+                     row.Name);
+        }
     }
 }
 
