@@ -59,6 +59,13 @@ class SurfaceDrawingTest : public testing::Test {
 
     void Draw() { Plocha(Texts, State, Picture, Host, Report); }
 
+    // The surface x = r, y = s, z = 0.
+    void FlatParameterPlane() {
+        Texts[TEdit::RovX] = "r";
+        Texts[TEdit::RovY] = "s";
+        Texts[TEdit::RovZ] = "0";
+    }
+
     // Sets the four parameter limits.
     void Limits(const char* r1, const char* r2, const char* s1, const char* s2) {
         Texts[TEdit::R1] = r1;
@@ -105,9 +112,7 @@ TEST_F(SurfaceDrawingTest, DepthIsTheSquaredDistanceFromTheEyeToTheFirstCorner) 
 }
 
 TEST_F(SurfaceDrawingTest, BackwardRangeOfROneColumnOfTwentyCells) {
-    Texts[TEdit::RovX] = "r";
-    Texts[TEdit::RovY] = "s";
-    Texts[TEdit::RovZ] = "0";
+    FlatParameterPlane();
     Limits("1", "0", "0", "1");
     Draw();
     EXPECT_EQ(Report.Message, "");
@@ -126,9 +131,7 @@ TEST_F(SurfaceDrawingTest, BothRangesBackwardOneCellOneRepaint) {
 }
 
 TEST_F(SurfaceDrawingTest, FlatPlaneSeenFromAboveFacesAwayEverywhere) {
-    Texts[TEdit::RovX] = "r";
-    Texts[TEdit::RovY] = "s";
-    Texts[TEdit::RovZ] = "0";
+    FlatParameterPlane();
     Limits("0", "1", "0", "1");
     Draw();
     EXPECT_EQ(Report.Message, "");
