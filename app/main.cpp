@@ -33,9 +33,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!DisplayFound()) {
-        std::fputs("linpersp: no display found (DISPLAY is not set); run it under a desktop "
-                   "session or with: xvfb-run -a linpersp\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "linpersp: no display found (DISPLAY is not set); run it in a desktop "
+                     "session or under a virtual display: xvfb-run -a %s\n",
+                     argv[0]);
         return 1;
     }
     QApplication application(argc, argv);
