@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <png.h>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,9 +38,56 @@ bool WritePpm(const TPicture& picture, std::FILE* file) {
     return true;
 }
 
-// The picture has few colours in large flat areas: the fastest zlib level with the Sub
-// filter keeps the file small at a fraction of the default level's time.
+// The colours of a picture, when there are at most 16: a drawing paints with five.
+struct TPalette {
+    static constexpr int Capacity = 16;
+    std::array<png_color, Capacity> Colours{};
+    int Count = 0;
+
+    // The index of the pixel's colour, added when new; -1 when the palette is full.
+    int IndexOf(const uint8_t* pixel) {
+        for (int i = 0; i < Count; ++i) {
+            const png_color& c = Colours[i];
+            if (c.blue == pixel[0] && c.green == pixel[1] && c.red == pixel[2]) return i;
+        }
+        if (Count == Capacity) return -1;
+        Colours[Count] = png_color{pixel[2], pixel[1], pixel[0]};
+        return Count++;
+    }
+};
+
+// The picture as rows of 4-bit palette indices, two pixels a byte, high nibble first; false
+// when it has more than 16 colours. Runs of one colour are the rule, so the last colour's
+// index is tried first.
+bool IndexPicture(const TPicture& picture, TPalette& palette, std::vector<uint8_t>& indices) {
+    const int rowBytes = (picture.Width() + 1) / 2;
+    indices.assign(static_cast<size_t>(rowBytes) * picture.Height(), 0);
+    uint32_t lastColour = 0xFFFFFFFF; // no pixel has it
+    int lastIndex = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uint8_t* row = picture.Row(y);
+        uint8_t* packed = indices.data() + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < picture.Width(); ++x) {
+            const uint8_t* pixel = row + 3 * x;
+            const uint32_t colour = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+            if (colour != lastColour) {
+                lastIndex = palette.IndexOf(pixel);
+                if (lastIndex < 0) return false;
+                lastColour = colour;
+            }
+            packed[x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? lastIndex << 4 : lastIndex);
+        }
+    }
+    return true;
+}
+
+// A drawing has a handful of colours in large flat areas: as 4-bit palette indices, with the
+// fastest zlib level, the file is small and quick to write. A picture of more colours is
+// written as plain RGB.
 bool WritePng(const TPicture& picture, std::FILE* file) {
+    TPalette palette;
+    std::vector<uint8_t> indices;
+    const bool indexed = IndexPicture(picture, palette, indices);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -48,13 +97,17 @@ bool WritePng(const TPicture& picture, std::FILE* file) {
     }
     png_init_io(png, file);
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, picture.Width(), picture.Height(), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+    png_set_IHDR(png, info, picture.Width(), picture.Height(), indexed ? 4 : 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png, info, palette.Colours.data(), palette.Count);
     png_write_info(png, info);
-    png_set_bgr(png);
+    if (!indexed) png_set_bgr(png);
+    const size_t rowBytes = (picture.Width() + 1) / 2;
     for (int y = 0; y < picture.Height(); ++y) {
-        png_write_row(png, const_cast<png_bytep>(picture.Row(y)));
+        const uint8_t* row = indexed ? indices.data() + y * rowBytes : picture.Row(y);
+        png_write_row(png, const_cast<png_bytep>(row));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "formula/compiler.h"
@@ -39,8 +41,8 @@ std::string_view CompileSurface(const TStartInputs& inputs, TSurfaceFormulas& fo
 
 // Evaluates x, y and z in this order at the state's current R and S; stops at the first
 // message.
-std::string_view EvaluateCorner(const TSurfaceFormulas& formulas, const TViewState& state,
-                                 TPoint3D& corner) {
+std::string_view EvaluatePoint(const TSurfaceFormulas& formulas, const TViewState& state,
+                               TPoint3D& corner) {
     std::string_view message;
     corner.X = EvaluateFormula(formulas.X, message, state);
     if (!message.empty()) return message;
@@ -48,6 +50,60 @@ std::string_view EvaluateCorner(const TSurfaceFormulas& formulas, const TViewSta
     if (!message.empty()) return message;
     corner.Z = EvaluateFormula(formulas.Z, message, state);
     return message;
+}
+
+// The surface points already found in this drawing, by their exact parameter values. A grid
+// point is a corner of up to four cells, and the running R and S usually come back to the
+// same doubles, so most corners are found here instead of being evaluated again; the point
+// is the same as a new evaluation would give, since the formulas read nothing else that
+// changes during a drawing. A point whose evaluation failed ended the drawing and is never
+// kept. The table lives as long as the program; a new drawing only counts one generation on.
+class TSurfacePoints {
+  public:
+    void NewDrawing() { ++Generation; }
+
+    std::string_view Evaluate(const TSurfaceFormulas& formulas, const TViewState& state,
+                              TPoint3D& corner) {
+        const uint64_t r = Bits(state.R);
+        const uint64_t s = Bits(state.S);
+        TEntry& entry = Entries[Slot(r, s)];
+        if (entry.Generation == Generation && entry.R == r && entry.S == s) {
+            corner = entry.Point;
+            return {};
+        }
+        const std::string_view message = EvaluatePoint(formulas, state, corner);
+        if (message.empty()) entry = {Generation, r, s, corner};
+        return message;
+    }
+
+  private:
+    struct TEntry {
+        uint64_t Generation = 0;
+        uint64_t R = 0;
+        uint64_t S = 0;
+        TPoint3D Point;
+    };
+    static constexpr size_t SlotCount = 4096;
+
+    static uint64_t Bits(double value) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    static size_t Slot(uint64_t r, uint64_t s) {
+        const uint64_t mixed = (r * 0x9E3779B97F4A7C15ULL) ^ (s * 0xC2B2AE3D27D4EB4FULL);
+        return static_cast<size_t>(mixed >> 52) % SlotCount;
+    }
+
+    std::array<TEntry, SlotCount> Entries{};
+    uint64_t Generation = 0;
+};
+
+TSurfacePoints SurfacePoints;
+
+std::string_view EvaluateCorner(const TSurfaceFormulas& formulas, const TViewState& state,
+                                TPoint3D& corner) {
+    return SurfacePoints.Evaluate(formulas, state, corner);
 }
 
 // value + step in extended precision, stored as a double, as every move of R and S is.
@@ -202,6 +258,7 @@ void DrawSurface(const TStartInputs& inputs, TViewState& state, TPicture& pictur
     SetWindow(state, picture, state.X1, state.X2, state.Y1, state.Y2);
     SetCamera(state, inputs.Alfa, inputs.Beta, state.D);
     SetSteps(state);
+    SurfacePoints.NewDrawing();
     TSurfaceFormulas formulas;
     report.Message = CompileSurface(inputs, formulas);
     if (report.Message.empty()) report.Message = SampleSurface(formulas, state, report);

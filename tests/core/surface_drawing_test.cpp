@@ -111,6 +111,23 @@ TEST_F(SurfaceDrawingTest, DepthIsTheSquaredDistanceFromTheEyeToTheFirstCorner) 
     }
 }
 
+TEST_F(SurfaceDrawingTest, ASecondDrawingEvaluatesItsOwnFormulas) {
+    // The same parameter grid as the torus before it, other formulas: every corner must come
+    // from the new ones, none from the points of the first drawing.
+    Draw();
+    Texts[TEdit::RovX] = "r";
+    Texts[TEdit::RovY] = "s";
+    Texts[TEdit::RovZ] = "r+s";
+    Draw();
+    ASSERT_EQ(Report.Message, "");
+    ASSERT_EQ(Report.Cells, 1701);
+    for (const TQuad& quad : Quads().first(Report.Cells)) {
+        for (const TPoint3D& corner : quad.Corner) {
+            ASSERT_EQ(corner.Z, static_cast<double>(static_cast<long double>(corner.X) + corner.Y));
+        }
+    }
+}
+
 TEST_F(SurfaceDrawingTest, BackwardRangeOfROneColumnOfTwentyCells) {
     FlatParameterPlane();
     Limits("1", "0", "0", "1");

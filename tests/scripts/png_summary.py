@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Decodes an 8-bit RGB PNG or a binary PPM without third-party modules and prints its size
+"""Decodes a PNG (8-bit RGB or a palette) or a binary PPM without third-party modules and prints its size
 and the count of each colour of the program's palette, one 'name: count' per line."""
 import struct
 import sys
@@ -24,28 +24,43 @@ def paeth(a, b, c):
 
 
 def read_png(data):
+    """8-bit RGB, or a palette of 1, 2, 4 or 8 bits a pixel; returns RGB bytes."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    at, idat, width, height = 8, b"", 0, 0
+    at, idat, palette = 8, b"", None
+    width = height = depth = colour = 0
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert (depth, colour, interlace) == (8, 2, 0), "not 8-bit RGB"
+            assert interlace == 0 and (colour, depth) in ((2, 8), (3, 1), (3, 2), (3, 4), (3, 8)), \
+                "not 8-bit RGB or a palette"
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
-    raw, stride, rows, previous = zlib.decompress(idat), 3 * width, [], bytearray(3 * width)
+    bits = 24 if colour == 2 else depth
+    stride, step = (width * bits + 7) // 8, max(1, bits // 8)
+    raw, rows, previous = zlib.decompress(idat), [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for x in range(stride):
-            left = line[x - 3] if x >= 3 else 0
-            up, corner = previous[x], previous[x - 3] if x >= 3 else 0
+            left = line[x - step] if x >= step else 0
+            up, corner = previous[x], previous[x - step] if x >= step else 0
             predictor = [0, left, up, (left + up) // 2, paeth(left, up, corner)][kind]
             line[x] = (line[x] + predictor) & 255
-        rows.append(bytes(line))
         previous = line
+        if colour == 2:
+            rows.append(bytes(line))
+            continue
+        per_byte, mask = 8 // depth, (1 << depth) - 1
+        out = bytearray()
+        for x in range(width):
+            shift = 8 - depth * (x % per_byte + 1)
+            out += bytes(palette[(line[x // per_byte] >> shift) & mask])
+        rows.append(bytes(out))
     return width, height, b"".join(rows)
 
 
