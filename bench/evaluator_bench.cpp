@@ -1,4 +1,5 @@
-// Time per evaluation of compiled formulas, side by side with muparser on the same formulas.
+// Time per evaluation of compiled formulas, side by side with muparser on the same formulas, and
+// of IntPower with the largest exponents.
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "formula/compiler.h"
 #include "formula/evaluator.h"
+#include "view/float_fault.h"
 
 namespace {
 
@@ -89,6 +91,35 @@ template <typename TReal> void BM_LibrarySine(benchmark::State& benchState) {
     int64_t i = 0;
     for (auto _ : benchState) {
         TReal value = std::sin(static_cast<TReal>(ParamS(i++)));
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+// IntPower with the largest exponents: products that surely overflow or settle, runs of
+// thousands of equal steps, and a small exponent for comparison.
+struct TPowerCase {
+    const char* Name;
+    double X;
+    int32_t N;
+};
+
+const TPowerCase PowerCases[] = {
+    {"cube", 1.1, 3},
+    {"overflow_1+2^-21", 1 + 0x1p-21, INT32_MAX},
+    {"settle_1-2^-21", 1 - 0x1p-21, INT32_MAX},
+    {"runs_1+2^-35", 1 + 0x1p-35, INT32_MAX},
+    {"runs_1-2^-35", 1 - 0x1p-35, INT32_MIN},
+    {"runs_1-1e-12", 1 - 1e-12, 1000000000},
+};
+
+void BM_IntPower(benchmark::State& benchState, const TPowerCase* power) {
+    for (auto _ : benchState) {
+        double value = 0;
+        try {
+            value = IntPower(power->X, power->N);
+        } catch (const TFloatFault&) {
+            value = -1;
+        }
         benchmark::DoNotOptimize(value);
     }
 }
@@ -180,6 +211,11 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("CompileDefaults", BM_CompileDefaults)
         ->Unit(benchmark::kNanosecond);
+    for (const TPowerCase& power : PowerCases) {
+        benchmark::RegisterBenchmark((std::string("IntPower/") + power.Name).c_str(), BM_IntPower,
+                                     &power)
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("LibrarySine/long_double", BM_LibrarySine<long double>)
         ->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("LibrarySine/double", BM_LibrarySine<double>)

@@ -101,34 +101,6 @@ std::string_view ApplyFunction(uint8_t tag, double v, double& result) {
 
 } // namespace
 
-double IntPower(double x, int32_t n) {
-    // abs(n) multiplications, 2^31 for the most negative n.
-    uint32_t remaining = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-    double product = 1;
-    while (remaining > 0) {
-        const double next = StoreDouble(static_cast<TExtended>(product) * x);
-        --remaining;
-        // Shortcuts that give bit for bit what the remaining multiplications would give.
-        if (next == 0) {
-            // Every further product is a zero whose sign flips with each negative factor.
-            const bool flip = std::signbit(x) && (remaining & 1u) != 0;
-            product = flip ? -next : next;
-            break;
-        }
-        if (next == product) { // a fixed point: x == 1, or a tiny product that rounds back
-            break;
-        }
-        if (next == -product) {
-            // A cycle of two (x == -1, or a tiny product): fl(-p * x) == -fl(p * x) == p.
-            product = (remaining & 1u) != 0 ? product : next;
-            break;
-        }
-        product = next;
-    }
-    if (n < 0) return StoreDouble(Divide(1.0L, product));
-    return product;
-}
-
 int32_t Factorial(int32_t n) {
     // Iterative, in 32-bit arithmetic that wraps around above 12! (34! and up hold 2^32 as a
     // factor, so they wrap to 0).
