@@ -62,28 +62,30 @@ double FromGrid(TGridPoint point) {
     return value;
 }
 
-// The smallest M of the stretch the point lies on (its largest is always 2^53 - 1).
-uint64_t LowestM(const TGridPoint& point) {
-    return point.UnitExponent == LowUnitExponent ? 0 : Two52;
-}
-
-// The base of the power, positive, with what the look ahead needs: for 1/2 < A < 2 (A != 1),
-// A = X * 2^-Shift with X in [2^52, 2^53), and Change = X - 2^Shift, the exact amount by which
-// a product moves per unit of its own spacing (a product of M units moves by about
-// M * Change / 2^Shift units).
+// The base of the power, positive, with what the integer steps and the look ahead need: for
+// 1/2 < A < 2 (A != 1), A = X * 2^-Shift with X in [2^52, 2^53), and Change = X - 2^Shift, the
+// exact amount by which a product moves per unit of its own spacing (a product of M units
+// moves by about M * Change / 2^Shift units).
 struct TBase {
     double A = 0;
     uint64_t X = 0;
     int Shift = 0;
     int64_t Change = 0;
-    bool Translates = false;   // a product can stay on its stretch, moving by whole units
-    bool RunsInBinade = false; // runs of equal steps can be long from 2^-1021 up
-    double RunsBelow = 0;      // below 2^-1021, they can be long for products up to this
+    bool Translates = false; // a product can stay on its stretch, moving by whole units
     // In a binade, the exact product of M units stays in the binade of the results,
     // [2^(52 + Shift), 2^(53 + Shift)), for M in [FirstM, LastM]; below 2^-1021 it stays below
     // 2^-1021 for M up to LastM.
     uint64_t FirstM = 0;
     uint64_t LastM = 0;
+    // The first rounding of such a product (to 64 bits, a quantum of 2^(Shift - 11)) puts the
+    // part below the unit on the halfway point when it lies in [BelowHalf, AboveHalf].
+    uint64_t BelowHalf = 0;
+    uint64_t AboveHalf = 0;
+    // A run of equal steps is worth looking for when the step t has |t| <= RunStepLimit, that
+    // is |t * Change| <= 2^(Shift - 3): the step then changes by under an eighth of a unit from
+    // one product to the next, and runs last some eight multiplications or more.
+    uint64_t RunStepLimit = 0;
+    double RunsBelow = 0; // below 2^-1021, products up to this one may have such steps
 };
 
 // The smallest M with M X >= p and the largest with M X < p.
@@ -100,24 +102,35 @@ TBase MakeBase(double a) {
     if (!(a > 0.5 && a < 2) || a == 1) return base;
     int exponent = 0;
     const double fraction = std::frexp(a, &exponent); // a = fraction * 2^exponent, exponent 0 or 1
+    const int shift = 53 - exponent;
     base.X = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    base.Shift = 53 - exponent;
-    base.Change = static_cast<int64_t>(base.X) - (int64_t{1} << base.Shift);
+    base.Shift = shift;
+    base.Change = static_cast<int64_t>(base.X) - (int64_t{1} << shift);
     base.Translates = true;
-    // A run is worth looking for where a step of M units changes by well under a unit from one
-    // product to the next, M * Change^2 <= 2^(2 Shift - 2); in a binade M >= 2^52.
-    const double change = std::fabs(static_cast<double>(base.Change));
-    base.RunsInBinade = change <= std::ldexp(1.0, base.Shift - 27);
-    base.RunsBelow = std::ldexp(1.0, 2 * base.Shift - 2 + LowUnitExponent) / change / change;
-    base.FirstM = std::max(Two52, FirstAtLeast(static_cast<TWide>(Two52) << base.Shift, base.X));
-    base.LastM = std::min(Two53 - 1, LastBelow(static_cast<TWide>(Two53) << base.Shift, base.X));
+    base.FirstM = std::max(Two52, FirstAtLeast(static_cast<TWide>(Two52) << shift, base.X));
+    base.LastM = std::min(Two53 - 1, LastBelow(static_cast<TWide>(Two53) << shift, base.X));
+    base.BelowHalf = (uint64_t{1} << (shift - 1)) - (uint64_t{1} << (shift - 12));
+    base.AboveHalf = (uint64_t{1} << (shift - 1)) + (uint64_t{1} << (shift - 12));
+    const auto change = static_cast<uint64_t>(base.Change < 0 ? -base.Change : base.Change);
+    base.RunStepLimit = (uint64_t{1} << (shift - 3)) / change;
+    // A step of M units is about M * Change / 2^Shift units; twice that M, for a margin.
+    base.RunsBelow = std::ldexp(static_cast<double>(base.RunStepLimit), shift + LowUnitExponent) /
+                     static_cast<double>(change) * 2;
     return base;
 }
 
-// Whether the product may start a run of equal steps worth looking for.
-inline bool MayRun(const TBase& base, double product) {
-    if (!base.Translates) return false;
-    return product < 0x1p-1021 ? product <= base.RunsBelow : base.RunsInBinade;
+// One multiplication of a product of M units of a binade, M in [FirstM, LastM], in integers:
+// the exact product M X rounded to 64 bits, then to units, ties to even both times. The result
+// is in [2^52, 2^53]; 2^53 is the lowest double of the next binade. Shift (52 or 53) is a
+// constant here: this is the loop that carries out up to 2^31 multiplications.
+template <int Shift> inline uint64_t StepInBinade(const TBase& base, uint64_t m) {
+    const TWide exact = static_cast<TWide>(m) * base.X;
+    const uint64_t rest = static_cast<uint64_t>(exact) & ((uint64_t{1} << Shift) - 1);
+    if (rest < base.BelowHalf || rest > base.AboveHalf) // both roundings agree: to nearest
+        return static_cast<uint64_t>((exact + (TWide{1} << (Shift - 1))) >> Shift);
+    // The first rounding lands on the halfway point, the second goes to the even unit.
+    const auto units = static_cast<uint64_t>(exact >> Shift);
+    return units + (units & 1);
 }
 
 int BitLength(TWide value) {
@@ -219,39 +232,65 @@ class TStepRun {
     int64_t Delta1 = 0;
 };
 
-// Whether a run of equal steps is worth looking for: long runs need t * Change well below a
-// unit (2^Shift); the look ahead costs more than a few plain steps.
-bool WorthLookingAhead(const TBase& base, int64_t t) {
-    const TWide growth = static_cast<TWide>(t < 0 ? -t : t) *
-                         static_cast<uint64_t>(base.Change < 0 ? -base.Change : base.Change);
-    return growth <= (TWide{1} << (base.Shift - 3));
+inline bool WorthLookingAhead(const TBase& base, int64_t t) {
+    return static_cast<uint64_t>(t < 0 ? -t : t) <= base.RunStepLimit;
 }
 
-// After the multiplication product -> next, the further multiplications (at most limit) that
-// each move the product by the same number of units, and where they lead; next if none.
-double SkipEqualSteps(const TBase& base, double product, double next, uint64_t& limit) {
-    if (limit == 0) return next;
+// Multiplications of a product in a binade (from 2^-1021 up), at most `count` of them, in
+// integers and by runs of equal steps, while the exact products stay in the binade and the
+// results do not round up out of it. Returns the last product; lowers count by the
+// multiplications made, to 0 at a product that rounds back to itself.
+template <int Shift> double WalkBinade(const TBase& base, double product, uint64_t& count) {
+    const TGridPoint start = ToGrid(product);
+    uint64_t m = start.M;
+    while (count > 0 && m >= base.FirstM && m <= base.LastM) {
+        const uint64_t next = StepInBinade<Shift>(base, m);
+        if (next == Two53) break; // the next binade: the caller's multiplication
+        if (next == m) {
+            count = 0; // every further product is the same
+            break;
+        }
+        --count;
+        const int64_t t = static_cast<int64_t>(next) - static_cast<int64_t>(m);
+        m = next;
+        if (count == 0 || !WorthLookingAhead(base, t)) continue;
+        const uint64_t steps = TStepRun(base, m, t).Length(Two52, count);
+        count -= steps;
+        m += static_cast<uint64_t>(static_cast<int64_t>(steps) * t); // stays in [2^52, 2^53)
+    }
+    return FromGrid({m, start.UnitExponent});
+}
+
+// Below 2^-1021: after the multiplication product -> next, the further multiplications (at
+// most limit) that move the product by the same number of units, and where they lead.
+double SkipEqualStepsBelow(const TBase& base, double product, double next, uint64_t& limit) {
+    if (limit == 0 || product > base.RunsBelow) return next;
     const TGridPoint from = ToGrid(product);
     const TGridPoint to = ToGrid(next);
-    if (from.UnitExponent != to.UnitExponent) return next;
     const int64_t t = static_cast<int64_t>(to.M) - static_cast<int64_t>(from.M);
     if (!WorthLookingAhead(base, t)) return next;
-    const uint64_t steps = TStepRun(base, to.M, t).Length(LowestM(to), limit);
-    if (steps == 0) return next;
+    const uint64_t steps = TStepRun(base, to.M, t).Length(0, limit);
     limit -= steps;
-    const int64_t moved = static_cast<int64_t>(steps) * t; // |moved| < 2^53: same stretch
+    const int64_t moved = static_cast<int64_t>(steps) * t;
     return FromGrid({to.M + static_cast<uint64_t>(moved), to.UnitExponent});
 }
 
 // The product of `count` multiplications by the base, starting from `product` (positive): one
-// multiplication at a time, except that runs of equal steps are taken in one go. Stops early
-// at 0 or where a product rounds back to itself, as every further product is then the same.
+// multiplication at a time, in integers within a binade, and runs of equal steps in one go.
+// Stops early at 0 or where a product rounds back to itself, as every further product is then
+// the same. Multiplications that leave a binade, and all below 2^-1021, are the FPU's own.
 double MultiplyOut(const TBase& base, double product, uint64_t count) {
     while (count > 0) {
+        if (base.Translates && product >= 0x1p-1021) {
+            product = base.Shift == 53 ? WalkBinade<53>(base, product, count)
+                                       : WalkBinade<52>(base, product, count);
+            if (count == 0) break;
+        }
         const double next = TimesBase(product, base.A);
         --count;
         if (next == 0 || next == product) return next;
-        product = MayRun(base, product) ? SkipEqualSteps(base, product, next, count) : next;
+        const bool below = base.Translates && product < 0x1p-1021 && next < 0x1p-1021;
+        product = below ? SkipEqualStepsBelow(base, product, next, count) : next;
     }
     return product;
 }
@@ -292,10 +331,12 @@ TCorridor UnitStepCorridor(const TBase& base) {
 
 // For 1/2 < a < 1 and many multiplications: if the products surely reach their last value (a
 // product that rounds back to itself) within `count` multiplications, that value; else 0.
-// Each rounded product is at most a (1 + 2^-52) times the exact one plus 2^-1074, so the k-th
-// is at most C + r^k (1 - C) with r = a (1 + 2^-52) and C = 2^-1074 / (1 - r). Once at most
-// the corridor's top, the products are in the corridor (the step from above is at most two
-// units) and walk down by single units to the last value, as they would from the top.
+// In units of 2^-1074, a rounded product is at most (1 + 2^-52) times the exact one plus 1, so
+// the k-th is at most C + r^k (2^1074 - C) with r = a (1 + 2^-52) and C = 1 / (1 - r): at most
+// the corridor's top after `reach` multiplications. The products only go down, and the first
+// one at most the top is at least the product of top + 1 (the rounding is monotone), which is
+// checked to be in the corridor. From there they walk down by single units, at most top of
+// them, to the same last value as from the top itself.
 double SettledProduct(const TBase& base, uint64_t count) {
     const TCorridor corridor = UnitStepCorridor(base);
     if (corridor.Top < corridor.Bottom + 3) return 0;
@@ -338,7 +379,8 @@ double ProductSize(double a, uint64_t count) {
 
 double IntPower(double x, int32_t n) {
     // abs(n) multiplications, 2^31 for the most negative n.
-    const uint64_t count = n < 0 ? 0 - static_cast<int64_t>(n) : static_cast<uint64_t>(n);
+    const uint64_t count =
+        n < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(n)) : static_cast<uint64_t>(n);
     if (count == 0) return 1;
     // NaN and infinity fault at the first multiplication.
     if (!std::isfinite(x)) return TimesBase(1, x);

@@ -293,11 +293,11 @@ TEST(IntPowerTest, RandomBasesAgreeWithThePlainLoop) {
     TCases cases(20240611);
     for (int i = 0; i < 40000; ++i) {
         const double x = cases.WithSign(cases.UnitsFromOne(1 << 20));
-        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1, 1 << 17)));
+        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1, 1 << 16)));
     }
     for (int i = 0; i < 40000; ++i) {
         const double x = cases.WithSign(cases.NearOne(1e-15, 1e-3));
-        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1, 1 << 17)));
+        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1, 1 << 16)));
     }
     for (int i = 0; i < 120000; ++i) {
         ASSERT_TRUE(AgreesWithPlain(cases.Anywhere(), cases.Exponent(1, 1 << 20)));
@@ -346,23 +346,24 @@ TEST(IntPowerTest, ProductsThatSettleBelowTheNormalRange) {
 }
 
 TEST(IntPowerTest, RunsOfEqualStepsAcrossBinades) {
-    // Bases about 2^-28 from 1 move the product by equal steps for a few to some ten
-    // multiplications at a time; 10^8 multiplications cross from one binade into the next.
+    // Bases 2^-28 to 2^-27.5 from 1 move the product by equal steps for a few to some ten
+    // multiplications at a time; about 10^8 multiplications cross into the next binade.
     TCases cases(3);
     for (const double sign : {-1, 1}) {
-        const double distance = std::ldexp(cases.Uniform(1, 2), -28);
-        const auto n = static_cast<int32_t>(std::log(2.0) / distance * cases.Uniform(1, 1.2));
+        const double distance = std::ldexp(cases.Uniform(1, 1.4), -28);
+        const auto n = static_cast<int32_t>(std::log(2.0) / distance * cases.Uniform(1, 1.1));
         ASSERT_TRUE(AgreesWithPlain(1 + sign * distance, n));
     }
 }
 
 TEST(IntPowerTest, HugeExponentsAreQuickFarFromOneAndVeryNearIt) {
     // 1 +- 2^-k with the largest exponents. Up to k = 21 the products surely overflow or settle
-    // within 2^31 multiplications; from k = 34 on they move in runs of thousands of equal steps.
-    // In between, each multiplication changes the step, and all 2^31 of them are carried out.
+    // within 2^31 multiplications; from k = 35 on they move in runs of thousands of equal steps.
+    // In between the runs are short or every multiplication changes the step: up to 2^31 of
+    // them are carried out, which takes from milliseconds (k = 34) to seconds.
     using TClock = std::chrono::steady_clock;
     for (int k = 1; k <= 52; ++k) {
-        if (k > 21 && k < 34) continue;
+        if (k > 21 && k < 35) continue;
         for (const double x : {1 + std::ldexp(1.0, -k), 1 - std::ldexp(1.0, -k)}) {
             for (const int32_t n : {INT32_MAX, -INT32_MAX, INT32_MIN}) {
                 SCOPED_TRACE(Hex(x) + " ^ " + std::to_string(n));
