@@ -85,7 +85,8 @@ struct TBase {
     // is |t * Change| <= 2^(Shift - 3): the step then changes by under an eighth of a unit from
     // one product to the next, and runs last some eight multiplications or more.
     uint64_t RunStepLimit = 0;
-    double RunsBelow = 0; // below 2^-1021, products up to this one may have such steps
+    bool RunsInBinade = false; // products from 2^-1021 up may have such steps
+    double RunsBelow = 0;      // below 2^-1021, products up to this one may have them
 };
 
 // The smallest M with M X >= p and the largest with M X < p.
@@ -113,7 +114,9 @@ TBase MakeBase(double a) {
     base.AboveHalf = (uint64_t{1} << (shift - 1)) + (uint64_t{1} << (shift - 12));
     const auto change = static_cast<uint64_t>(base.Change < 0 ? -base.Change : base.Change);
     base.RunStepLimit = (uint64_t{1} << (shift - 3)) / change;
-    // A step of M units is about M * Change / 2^Shift units; twice that M, for a margin.
+    // A step of M units is about M * Change / 2^Shift units, at least 2^52 of them in a binade.
+    base.RunsInBinade = ((static_cast<TWide>(Two52) * change) >> shift) <= base.RunStepLimit + 1;
+    // Below 2^-1021, twice the M that has such a step, for a margin.
     base.RunsBelow = std::ldexp(static_cast<double>(base.RunStepLimit), shift + LowUnitExponent) /
                      static_cast<double>(change) * 2;
     return base;
@@ -276,12 +279,12 @@ double SkipEqualStepsBelow(const TBase& base, double product, double next, uint6
 }
 
 // The product of `count` multiplications by the base, starting from `product` (positive): one
-// multiplication at a time, in integers within a binade, and runs of equal steps in one go.
-// Stops early at 0 or where a product rounds back to itself, as every further product is then
-// the same. Multiplications that leave a binade, and all below 2^-1021, are the FPU's own.
+// multiplication at a time, and runs of equal steps in one go (in integers, in a binade where
+// they can occur). Stops early at 0 or where a product rounds back to itself, as every further
+// product is then the same.
 double MultiplyOut(const TBase& base, double product, uint64_t count) {
     while (count > 0) {
-        if (base.Translates && product >= 0x1p-1021) {
+        if (base.RunsInBinade && product >= 0x1p-1021) {
             product = base.Shift == 53 ? WalkBinade<53>(base, product, count)
                                        : WalkBinade<52>(base, product, count);
             if (count == 0) break;
