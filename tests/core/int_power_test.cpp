@@ -233,8 +233,9 @@ TEST(IntPowerTest, FaultsAsThePlainLoopRaisesThem) {
 TEST(IntPowerTest, BasesOneUnitFromOneByHand) {
     // (1 + k 2^-52)^n moves by exactly k units of 2^-52 per multiplication while
     // k * (n k) < 2^51 (the rounded-away part n k^2 2^-52 stays below half a unit); likewise
-    // (1 - k 2^-53)^n by k units of 2^-53 down. Here with billions of multiplications.
-    for (const int64_t k : {1, 2, 3, 5}) {
+    // (1 - k 2^-53)^n by k units of 2^-53 down. Here with billions of multiplications; k = 512
+    // is 1 + 2^-43 and 1 - 2^-44.
+    for (const int64_t k : {1, 2, 3, 5, 512}) {
         for (const int32_t n : {1, 1000, 1025, 123456789, INT32_MAX}) {
             SCOPED_TRACE(std::to_string(k) + " units, n = " + std::to_string(n));
             const double up = 1 + static_cast<double>(k) * 0x1p-52;
