@@ -82,8 +82,9 @@ struct TBase {
     uint64_t BelowHalf = 0;
     uint64_t AboveHalf = 0;
     // A run of equal steps is worth looking for when the step t has |t| <= RunStepLimit, that
-    // is |t * Change| <= 2^(Shift - 3): the step then changes by under an eighth of a unit from
-    // one product to the next, and runs last some eight multiplications or more.
+    // is |t * Change| <= 2^(Shift - 5): the step then changes by under 1/32 of a unit from one
+    // product to the next, and runs last some 32 multiplications or more; the look ahead costs
+    // about as much as 20 multiplications.
     uint64_t RunStepLimit = 0;
     bool RunsInBinade = false; // products from 2^-1021 up may have such steps
     double RunsBelow = 0;      // below 2^-1021, products up to this one may have them
@@ -113,7 +114,7 @@ TBase MakeBase(double a) {
     base.BelowHalf = (uint64_t{1} << (shift - 1)) - (uint64_t{1} << (shift - 12));
     base.AboveHalf = (uint64_t{1} << (shift - 1)) + (uint64_t{1} << (shift - 12));
     const auto change = static_cast<uint64_t>(base.Change < 0 ? -base.Change : base.Change);
-    base.RunStepLimit = (uint64_t{1} << (shift - 3)) / change;
+    base.RunStepLimit = (uint64_t{1} << (shift - 5)) / change;
     // A step of M units is about M * Change / 2^Shift units, at least 2^52 of them in a binade.
     base.RunsInBinade = ((static_cast<TWide>(Two52) * change) >> shift) <= base.RunStepLimit + 1;
     // Below 2^-1021, twice the M that has such a step, for a margin.
@@ -154,7 +155,7 @@ int BitLength(TWide value) {
 class TStepRun {
   public:
     // m1: the point after a step of t units that the caller has just made; t * Change must be
-    // at most 2^(Shift - 3) (WorthLookingAhead).
+    // at most 2^(Shift - 5) (WorthLookingAhead).
     TStepRun(const TBase& base, uint64_t m1, int64_t t)
         : Base(base), M1(m1), T(t), P1(static_cast<TWide>(m1) * base.X), BitsOfP(BitLength(P1)),
           Growth(t * base.Change) {

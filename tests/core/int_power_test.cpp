@@ -347,12 +347,12 @@ TEST(IntPowerTest, ProductsThatSettleBelowTheNormalRange) {
 }
 
 TEST(IntPowerTest, RunsOfEqualStepsAcrossBinades) {
-    // Bases 2^-28 to 2^-27.5 from 1 move the product by equal steps for a few to some ten
-    // multiplications at a time; about 10^8 multiplications cross into the next binade.
+    // Bases about 2^-29.5 from 1 move the product by equal steps for some 50 to 130
+    // multiplications at a time; about 5 * 10^8 multiplications cross into the next binade.
     TCases cases(3);
     for (const double sign : {-1, 1}) {
-        const double distance = std::ldexp(cases.Uniform(1, 1.4), -28);
-        const auto n = static_cast<int32_t>(std::log(2.0) / distance * cases.Uniform(1, 1.1));
+        const double distance = std::ldexp(cases.Uniform(1, 1.2), -30) * std::sqrt(2.0);
+        const auto n = static_cast<int32_t>(std::log(2.0) / distance * cases.Uniform(1, 1.05));
         ASSERT_TRUE(AgreesWithPlain(1 + sign * distance, n));
     }
 }
