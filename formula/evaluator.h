@@ -24,9 +24,10 @@ double EvaluateFormula(const TRpnProgram& program, std::string_view& message,
 
 // x multiplied into 1 abs(n) times, each product rounded to a double; 1 / product for n < 0.
 // A product beyond the range of a double raises the overflow fault; dividing by a product
-// that underflowed to 0 raises the division-by-zero fault. Once the products reach a zero, a
-// fixed point or a cycle of two, the rest is taken as the remaining multiplications would
-// give it, bit for bit.
+// that underflowed to 0 raises the division-by-zero fault. Bit for bit the result of the
+// multiplications, found without most of them, except where that would take more than some
+// 60 ms (bases within about 2^-9 of 1 with exponents in the hundreds of millions): there the
+// product is e^(abs(n) ln abs(x)) in extended precision, rounded once.
 double IntPower(double x, int32_t n);
 
 // n! for n >= 1 (1 for n <= 1), exact in 32-bit arithmetic up to 12!. Above 12 the product

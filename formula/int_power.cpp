@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "view/float_fault.h"
 
@@ -25,6 +26,11 @@ constexpr uint64_t Unlimited = std::numeric_limits<uint64_t>::max();
 
 // Up to this many multiplications the plain loop is quicker than any look ahead.
 constexpr uint64_t PlainLoopLimit = 1024;
+// The work one power may take: steps of the walk (single multiplications, or runs of equal
+// steps taken in one go), some 60 ms. Every exponent up to 8 million stays within it; only
+// bases between about 2^-33 and 2^-9 from 1 with larger exponents, whose products change their
+// step at almost every multiplication, would need up to 2^31 single steps (seconds each).
+constexpr uint64_t WorkLimit = uint64_t{1} << 23;
 
 // One multiplication as the FPU does it: the exact product rounded to the 64-bit significand of
 // extended precision, then to a double; a product beyond the range of a double is an overflow.
@@ -244,10 +250,12 @@ inline bool WorthLookingAhead(const TBase& base, int64_t t) {
 // integers and by runs of equal steps, while the exact products stay in the binade and the
 // results do not round up out of it. Returns the last product; lowers count by the
 // multiplications made, to 0 at a product that rounds back to itself.
-template <int Shift> double WalkBinade(const TBase& base, double product, uint64_t& count) {
+template <int Shift>
+double WalkBinade(const TBase& base, double product, uint64_t& count, uint64_t& work) {
     const TGridPoint start = ToGrid(product);
     uint64_t m = start.M;
-    while (count > 0 && m >= base.FirstM && m <= base.LastM) {
+    while (count > 0 && work > 0 && m >= base.FirstM && m <= base.LastM) {
+        --work;
         const uint64_t next = StepInBinade<Shift>(base, m);
         if (next == Two53) break; // the next binade: the caller's multiplication
         if (next == m) {
@@ -282,14 +290,17 @@ double SkipEqualStepsBelow(const TBase& base, double product, double next, uint6
 // The product of `count` multiplications by the base, starting from `product` (positive): one
 // multiplication at a time, and runs of equal steps in one go (in integers, in a binade where
 // they can occur). Stops early at 0 or where a product rounds back to itself, as every further
-// product is then the same.
-double MultiplyOut(const TBase& base, double product, uint64_t count) {
+// product is then the same. Nothing when the walk needs more than `work` steps.
+std::optional<double> MultiplyOut(const TBase& base, double product, uint64_t count,
+                                  uint64_t work = WorkLimit) {
     while (count > 0) {
         if (base.RunsInBinade && product >= 0x1p-1021) {
-            product = base.Shift == 53 ? WalkBinade<53>(base, product, count)
-                                       : WalkBinade<52>(base, product, count);
+            product = base.Shift == 53 ? WalkBinade<53>(base, product, count, work)
+                                       : WalkBinade<52>(base, product, count, work);
             if (count == 0) break;
         }
+        if (work == 0) return std::nullopt;
+        --work;
         const double next = TimesBase(product, base.A);
         --count;
         if (next == 0 || next == product) return next;
@@ -356,11 +367,11 @@ double SettledProduct(const TBase& base, uint64_t count) {
     if (TimesBase(std::ldexp(static_cast<double>(corridor.Top + 1), LowUnitExponent), base.A) <
         std::ldexp(static_cast<double>(corridor.Bottom), LowUnitExponent))
         return 0;
-    return MultiplyOut(base, top, Unlimited);
+    return MultiplyOut(base, top, Unlimited).value_or(0);
 }
 
-// The size of the product: |x| multiplied into 1 `count` times.
-double ProductSize(double a, uint64_t count) {
+// |x| multiplied into 1 `count` times; nothing when that takes more than the work limit.
+std::optional<double> ProductSize(double a, uint64_t count) {
     if (count <= PlainLoopLimit || a == 0 || a == 1) {
         double product = 1;
         for (; count > 0; --count) {
@@ -379,6 +390,13 @@ double ProductSize(double a, uint64_t count) {
     return MultiplyOut(base, 1, count);
 }
 
+// a^count as e^(count * ln a) in extended precision, rounded once to a double: where the
+// multiplications would take too long, the power itself, as close as the exponential gives it
+// (the products themselves drift from it by up to count roundings). Too large: overflow fault.
+double PowerByLogarithm(double a, uint64_t count) {
+    return StoreDouble(Checked(std::exp(static_cast<TExtended>(count) * LogOf(a))));
+}
+
 } // namespace
 
 double IntPower(double x, int32_t n) {
@@ -390,7 +408,9 @@ double IntPower(double x, int32_t n) {
     if (!std::isfinite(x)) return TimesBase(1, x);
     // Rounding to nearest is symmetric, so the sizes of the products do not depend on the signs,
     // and each product's sign, zeros included, is the sign of x to the power of its index.
-    const double size = ProductSize(std::fabs(x), count);
+    const double a = std::fabs(x);
+    const std::optional<double> multiplied = ProductSize(a, count);
+    const double size = multiplied ? *multiplied : PowerByLogarithm(a, count);
     const double product = std::signbit(x) && (count & 1) != 0 ? -size : size;
     if (n < 0) return StoreDouble(Divide(1.0L, product));
     return product;

@@ -357,25 +357,32 @@ TEST(IntPowerTest, RunsOfEqualStepsAcrossBinades) {
     }
 }
 
-TEST(IntPowerTest, HugeExponentsAreQuickFarFromOneAndVeryNearIt) {
-    // 1 +- 2^-k with the largest exponents. Up to k = 21 the products surely overflow or settle
-    // within 2^31 multiplications; from k = 35 on they move in runs of thousands of equal steps.
-    // In between the runs are short or every multiplication changes the step: up to 2^31 of
-    // them are carried out, which takes from milliseconds (k = 34) to seconds.
-    using TClock = std::chrono::steady_clock;
+TEST(IntPowerTest, HugeExponentsNearOneGiveThePower) {
+    // 1 +- 2^-k with the largest exponents: exact where the walk is short (up to k = 21 the
+    // products surely overflow or settle, from k = 35 on they move in long runs of equal
+    // steps); in between, where up to 2^31 single multiplications would be needed, the power
+    // comes from the exponential. Either way it is the power to within the drift of 2^31
+    // roundings, or the overflow fault where that is beyond the range of a double.
     for (int k = 1; k <= 52; ++k) {
-        if (k > 21 && k < 35) continue;
         for (const double x : {1 + std::ldexp(1.0, -k), 1 - std::ldexp(1.0, -k)}) {
             for (const int32_t n : {INT32_MAX, -INT32_MAX, INT32_MIN}) {
                 SCOPED_TRACE(Hex(x) + " ^ " + std::to_string(n));
-                auto best = TClock::duration::max();
-                for (int round = 0; round < 3; ++round) {
-                    const auto start = TClock::now();
-                    Power(x, n);
-                    best = std::min(best, TClock::now() - start);
+                // The product of |n| factors comes first; a negative n then divides 1 by it.
+                const Ext product = std::abs(static_cast<Ext>(n)) * std::log1p(static_cast<Ext>(x) - 1);
+                const TOutcome outcome = Power(x, n);
+                if (product > 709.8L) {
+                    EXPECT_TRUE(outcome.Faulted); // the product overflows
+                } else if (product < -700) {
+                    // A product at the bottom of the range: 1 divided by it faults or is huge.
+                    if (n > 0) {
+                        ASSERT_FALSE(outcome.Faulted);
+                        EXPECT_LT(outcome.Value, 1e-290);
+                    }
+                } else {
+                    ASSERT_FALSE(outcome.Faulted);
+                    const Ext power = std::exp(n > 0 ? product : -product);
+                    EXPECT_NEAR(outcome.Value / static_cast<double>(power), 1, 1e-6);
                 }
-                const double milliseconds = std::chrono::duration<double, std::milli>(best).count();
-                EXPECT_LT(milliseconds, 20.0);
             }
         }
     }
