@@ -6,12 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh gnuplot-nox
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build -j"$(nproc)" --target evaluator_bench raster_bench drawing_bench linpersp-render
+cmake --build build -j"$(nproc)" --target evaluator_bench raster_bench drawing_bench linpersp-render \
+    start_click_timing
 
 for bench in evaluator_bench raster_bench drawing_bench; do
     echo "=== $bench"
     "build/bench/$bench" --benchmark_min_time=1
 done
+
+echo "=== Start in the windowed program under Xvfb"
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/start_click_timing
 
 # Median wall time of a command over RUNS runs, in milliseconds.
 RUNS="${RUNS:-30}"
