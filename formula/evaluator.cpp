@@ -15,21 +15,9 @@ constexpr double HalfPiDouble = 1.5707963267948966;
 constexpr double PiDouble = 3.141592653589793;
 // pi/2 in extended precision, for ARCCOS inside its ends.
 constexpr TExtended HalfPiExtended = 1.57079632679489661923132169163975144L;
-// SIN and COS give 0 from this size on.
-constexpr double TrigLimit = 9223372036854775808.0; // 2^63
 
 inline bool BelowTolerance(double v) {
     return std::fabs(v) < ZeroTolerance;
-}
-
-// Sine and cosine of a double in extended precision; 0 for arguments of size 2^63 or more.
-inline TExtended SineOf(double v) {
-    if (std::fabs(v) >= TrigLimit) return 0;
-    return ExtendedSin(v);
-}
-inline TExtended CosineOf(double v) {
-    if (std::fabs(v) >= TrigLimit) return 0;
-    return ExtendedCos(v);
 }
 
 // arctan(v / sqrt(1 - v*v)) for abs(v) < 1, in extended precision.
@@ -62,9 +50,9 @@ std::string_view ApplyFunction(uint8_t tag, double v, double& result) {
         return {};
     case TokArctan: result = StoreDouble(std::atan(TExtended{v})); return {};
     case TokTan: {
-        const TExtended cosine = CosineOf(v);
+        const TExtended cosine = ExtendedCos(v);
         if (std::fabs(cosine) < TExtended{ZeroTolerance}) return MsgUndefinedTangent;
-        result = StoreDouble(SineOf(v) / cosine);
+        result = StoreDouble(ExtendedSin(v) / cosine);
         return {};
     }
     case TokSqr: result = StoreDouble(TExtended{v} * v); return {};
@@ -187,11 +175,11 @@ double EvaluateFormula(const TRpnProgram& program, std::string_view& message,
             continue;
         case TokSin:
             if (depth < 1) return fail(MsgBadExpression);
-            top = StoreDouble(SineOf(top));
+            top = StoreDouble(ExtendedSin(top));
             continue;
         case TokCos:
             if (depth < 1) return fail(MsgBadExpression);
-            top = StoreDouble(CosineOf(top));
+            top = StoreDouble(ExtendedCos(top));
             continue;
         default:
             if (tag < TokExp || tag > TokFactorial) return fail(MsgBadExpression);
