@@ -1,7 +1,6 @@
 // The Start command's drawing: compile, sample, sort, paint.
 #include "app/surface_drawing.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -161,58 +160,6 @@ bool FacesEye(TPoint3D corner, TPoint3D normal, TPoint3D eye) {
     return CosAngle(VecSub(corner, eye), normal) > 0;
 }
 
-// The pixels of one cell's corners, each found once and only when a triangle or an edge first
-// needs it. Painting through them gives the same bytes, and ends at the same fault, as
-// FillTriangle3D and DrawSegment3D, which project their corners anew on every call: the
-// corners of a call are tested against the eye plane first, then projected, then taken into
-// plane coordinates, then mapped, each stage for every corner before the next; a corner
-// found before cannot fault again.
-class TCornerPixels {
-  public:
-    TCornerPixels(const TViewState& state, const TQuad& quad) : State(state), Quad(quad) {}
-
-    // The pixels of the given corners, or false when one of them is not in front of the eye
-    // (the triangle or edge is then left out whole).
-    template <size_t Count>
-    bool Find(const std::array<int, Count>& corners, std::array<TPixelPoint, Count>& pixels) {
-        for (const int corner : corners) {
-            if (!Visible(corner)) return false;
-        }
-        for (const int corner : corners) {
-            if (Stage[corner] == 0) Projected[corner] = ProjectPoint(State, Quad.Corner[corner]);
-            Stage[corner] = std::max(Stage[corner], 1);
-        }
-        for (const int corner : corners) {
-            if (Stage[corner] == 1) Plane[corner] = PlaneCoords(State, Projected[corner]);
-            Stage[corner] = std::max(Stage[corner], 2);
-        }
-        for (size_t i = 0; i < Count; ++i) {
-            const int corner = corners[i];
-            if (Stage[corner] == 2) {
-                Pixel[corner].x = MapX(State, Plane[corner].u);
-                Pixel[corner].y = MapY(State, Plane[corner].v);
-                Stage[corner] = 3;
-            }
-            pixels[i] = Pixel[corner];
-        }
-        return true;
-    }
-
-  private:
-    bool Visible(int corner) {
-        if (InFront[corner] < 0) InFront[corner] = InFrontOfEye(State, Quad.Corner[corner]);
-        return InFront[corner] == 1;
-    }
-
-    const TViewState& State;
-    const TQuad& Quad;
-    std::array<int, 4> InFront{-1, -1, -1, -1}; // -1 not yet tested
-    std::array<int, 4> Stage{};                 // 0 none, 1 projected, 2 plane, 3 pixel
-    std::array<TPoint3D, 4> Projected;
-    std::array<TPlanePoint, 4> Plane;
-    std::array<TPixelPoint, 4> Pixel;
-};
-
 void Fill(TCornerPixels& corners, TPicture& picture, std::array<int, 3> triangle, TColor colour) {
     std::array<TPixelPoint, 3> pixels;
     if (corners.Find(triangle, pixels)) FillTriangle(picture, pixels[0], pixels[1], pixels[2], colour);
@@ -228,7 +175,9 @@ void Edge(TCornerPixels& corners, TPicture& picture, std::array<int, 2> edge) {
 // front to its back side.
 void PaintQuad(const TQuad& quad, const TViewState& state, TPicture& picture) {
     const auto& [p0, p1, p2, p3] = quad.Corner;
-    TCornerPixels corners(state, quad);
+    // Each corner's pixel is found once for the whole cell: the same bytes, and the same
+    // fault, as FillTriangle3D and DrawSegment3D finding them anew on every call.
+    TCornerPixels corners(state, quad.Corner);
     const bool frontA = FacesEye(p1, Cross(VecSub(p1, p2), VecSub(p1, p0)), state.Eye);
     Fill(corners, picture, {0, 1, 2}, frontA ? FrontColor : BackColor);
     Edge(corners, picture, {0, 1});

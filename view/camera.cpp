@@ -92,26 +92,6 @@ double ReduceAzimuth(double alpha) {
     return reduced <= 0 ? reduced + 360.0 : reduced;
 }
 
-// The pixels of space points: every point projected, then every projection expressed in
-// plane coordinates, then every plane point mapped (column, row). The order decides which
-// fault a drawing ends with.
-template <size_t Count>
-std::array<TPixelPoint, Count> PixelsOf(const TViewState& state,
-                                        const std::array<TPoint3D, Count>& points) {
-    std::array<TPoint3D, Count> projected;
-    for (size_t i = 0; i < Count; ++i)
-        projected[i] = ProjectPoint(state, points[i]);
-    std::array<TPlanePoint, Count> plane;
-    for (size_t i = 0; i < Count; ++i)
-        plane[i] = PlaneCoords(state, projected[i]);
-    std::array<TPixelPoint, Count> pixels;
-    for (size_t i = 0; i < Count; ++i) {
-        pixels[i].x = MapX(state, plane[i].u);
-        pixels[i].y = MapY(state, plane[i].v);
-    }
-    return pixels;
-}
-
 } // namespace
 
 // Whether P lies strictly in front of the eye: on the origin's side of the plane through the
@@ -206,16 +186,44 @@ TPlanePoint PlaneCoords(const TViewState& state, TPoint3D q) {
     return {Dot(state.AxisU, q), Dot(state.AxisV, q)};
 }
 
+bool TCornerPixels::Visible(int corner) {
+    if (InFront[corner] < 0) InFront[corner] = InFrontOfEye(State, Points[corner]);
+    return InFront[corner] == 1;
+}
+
+void TCornerPixels::Project(int corner) {
+    if (Stage[corner] >= 1) return;
+    Projected[corner] = ProjectPoint(State, Points[corner]);
+    Stage[corner] = 1;
+}
+
+void TCornerPixels::TakePlaneCoords(int corner) {
+    if (Stage[corner] >= 2) return;
+    Plane[corner] = PlaneCoords(State, Projected[corner]);
+    Stage[corner] = 2;
+}
+
+void TCornerPixels::Map(int corner) {
+    if (Stage[corner] >= 3) return;
+    Pixel[corner].x = MapX(State, Plane[corner].u);
+    Pixel[corner].y = MapY(State, Plane[corner].v);
+    Stage[corner] = 3;
+}
+
 void DrawSegment3D(const TViewState& state, TPicture& picture, TPoint3D a, TPoint3D b,
                    TColor colour) {
-    if (!InFrontOfEye(state, a) || !InFrontOfEye(state, b)) return;
-    const auto pixels = PixelsOf<2>(state, {a, b});
-    DrawLine(picture, pixels[0], pixels[1], colour);
+    const TPoint3D ends[] = {a, b};
+    TCornerPixels corners(state, ends);
+    std::array<TPixelPoint, 2> pixels;
+    if (corners.Find<2>({0, 1}, pixels)) DrawLine(picture, pixels[0], pixels[1], colour);
 }
 
 void FillTriangle3D(const TViewState& state, TPicture& picture, TPoint3D a, TPoint3D b, TPoint3D c,
                     TColor colour) {
-    if (!InFrontOfEye(state, a) || !InFrontOfEye(state, b) || !InFrontOfEye(state, c)) return;
-    const auto pixels = PixelsOf<3>(state, {a, b, c});
-    FillTriangle(picture, pixels[0], pixels[1], pixels[2], colour);
+    const TPoint3D corners3[] = {a, b, c};
+    TCornerPixels corners(state, corners3);
+    std::array<TPixelPoint, 3> pixels;
+    if (corners.Find<3>({0, 1, 2}, pixels)) {
+        FillTriangle(picture, pixels[0], pixels[1], pixels[2], colour);
+    }
 }

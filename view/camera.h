@@ -1,7 +1,11 @@
 // Vector helpers, the perspective camera and drawing in perspective.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "view/picture.h"
+#include "view/raster.h"
 #include "view/view_state.h"
 
 // B - A, the vector from A to B.
@@ -39,6 +43,51 @@ TPlanePoint PlaneCoords(const TViewState& state, TPoint3D q);
 // Whether P lies strictly in front of the plane through the eye parallel to the picture plane,
 // on the side of the origin (ViewDir . P < D for D >= 0). Only such points are projected.
 bool InFrontOfEye(const TViewState& state, TPoint3D p);
+
+// The pixels of up to four space points, each found once and only when a segment or triangle
+// first needs it. The points of one request are tested against the eye plane first, then
+// projected, then taken into plane coordinates, then mapped, each stage for every point
+// before the next, so the first fault is the one that stage order gives; a point found
+// before cannot fault again.
+class TCornerPixels {
+  public:
+    // points: at most four, living as long as this object.
+    TCornerPixels(const TViewState& state, const TPoint3D* points) : State(state), Points(points) {}
+
+    // The pixels of the given points, or false when one of them is not in front of the eye
+    // (the segment or triangle is then left out whole).
+    template <size_t Count>
+    bool Find(const std::array<int, Count>& corners, std::array<TPixelPoint, Count>& pixels);
+
+  private:
+    bool Visible(int corner);
+    void Project(int corner);
+    void TakePlaneCoords(int corner);
+    void Map(int corner);
+
+    const TViewState& State;
+    const TPoint3D* Points;
+    std::array<int, 4> InFront{-1, -1, -1, -1}; // -1 not yet tested
+    std::array<int, 4> Stage{};                 // 0 none, 1 projected, 2 plane, 3 pixel
+    std::array<TPoint3D, 4> Projected;
+    std::array<TPlanePoint, 4> Plane;
+    std::array<TPixelPoint, 4> Pixel;
+};
+
+template <size_t Count>
+bool TCornerPixels::Find(const std::array<int, Count>& corners,
+                         std::array<TPixelPoint, Count>& pixels) {
+    for (const int corner : corners) {
+        if (!Visible(corner)) return false;
+    }
+    for (const int corner : corners) Project(corner);
+    for (const int corner : corners) TakePlaneCoords(corner);
+    for (size_t i = 0; i < Count; ++i) {
+        Map(corners[i]);
+        pixels[i] = Pixel[corners[i]];
+    }
+    return true;
+}
 
 // Draws the segment AB in perspective; left out whole when an end lies outside the picture
 // or on or behind the plane through the eye parallel to the picture plane.
