@@ -7,18 +7,23 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view TrimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return text;
 }
 
 // Length of the run of digits at the start of text.
 size_t DigitRun(std::string_view text) {
     size_t length = 0;
-    while (length < text.size() && IsDigit(text[length])) ++length;
+    while (length < text.size() && IsDigit(text[length]))
+        ++length;
     return length;
 }
 
@@ -41,13 +46,15 @@ TNumberShape Inspect(std::string_view text) {
     }
     shape.Unsigned = text.substr(at);
     const size_t wholeDigits = DigitRun(text.substr(at));
-    for (size_t i = at; i < at + wholeDigits; ++i) shape.MantissaIsZero &= text[i] == '0';
+    for (size_t i = at; i < at + wholeDigits; ++i)
+        shape.MantissaIsZero &= text[i] == '0';
     at += wholeDigits;
     size_t fractionDigits = 0;
     if (at < text.size() && text[at] == '.') {
         ++at;
         fractionDigits = DigitRun(text.substr(at));
-        for (size_t i = at; i < at + fractionDigits; ++i) shape.MantissaIsZero &= text[i] == '0';
+        for (size_t i = at; i < at + fractionDigits; ++i)
+            shape.MantissaIsZero &= text[i] == '0';
         at += fractionDigits;
     }
     if (wholeDigits + fractionDigits == 0) return shape;

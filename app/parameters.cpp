@@ -62,9 +62,12 @@ TReadResult ReadParameters(const TPanelTexts& texts, TViewState& state) {
             result.BadNumber = edit;
             return result;
         }
-        if (edit == TEdit::Alfa) result.Inputs.Alfa = *value;
-        else if (edit == TEdit::Beta) result.Inputs.Beta = *value;
-        else *Destination(edit, state) = *value;
+        if (edit == TEdit::Alfa)
+            result.Inputs.Alfa = *value;
+        else if (edit == TEdit::Beta)
+            result.Inputs.Beta = *value;
+        else
+            *Destination(edit, state) = *value;
     }
     result.Inputs.RovX = texts[TEdit::RovX];
     result.Inputs.RovY = texts[TEdit::RovY];

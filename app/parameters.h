@@ -13,18 +13,28 @@ constexpr int EditCount = 14;
 
 // The texts of the fourteen edits, indexed by TEdit; the default values.
 struct TPanelTexts {
-    std::string Text[EditCount] = {"-7",   "7",    "-6.5", "7.5",
-                                   "0",    "6.28", "3.14", "6.28",
-                                   "sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)",
-                                   "30",   "25",   "15"};
+    std::string Text[EditCount] = {"-7",
+                                   "7",
+                                   "-6.5",
+                                   "7.5",
+                                   "0",
+                                   "6.28",
+                                   "3.14",
+                                   "6.28",
+                                   "sin(r)*(4+2*cos(s))",
+                                   "cos(r)*(4+2*cos(s))",
+                                   "2*sin(s)",
+                                   "30",
+                                   "25",
+                                   "15"};
     std::string& operator[](TEdit edit) { return Text[static_cast<int>(edit)]; }
     const std::string& operator[](TEdit edit) const { return Text[static_cast<int>(edit)]; }
 };
 
 // What the Start command takes from the panel besides the view state.
 struct TStartInputs {
-    double Alfa = 0; // horizontal angle, degrees
-    double Beta = 0; // vertical angle, degrees
+    double Alfa = 0;                   // horizontal angle, degrees
+    double Beta = 0;                   // vertical angle, degrees
     std::string_view RovX, RovY, RovZ; // the formula texts, verbatim (they view the panel texts)
 };
 

@@ -72,8 +72,8 @@ int RunEval(const TRenderOptions& options) {
 void DeriveTopEdge(TPanelTexts& texts) {
     TViewState scratch;
     try {
-        if (const std::optional<std::string> y2 = SetY2(texts, scratch, PictureWidth,
-                                                        PictureHeight)) {
+        if (const std::optional<std::string> y2 =
+                SetY2(texts, scratch, PictureWidth, PictureHeight)) {
             texts[TEdit::Y2] = *y2;
         }
     } catch (const TFloatFault&) {

@@ -11,11 +11,20 @@ struct TInputOption {
 };
 
 constexpr std::array<TInputOption, 14> InputOptions{{
-    {"--alpha", TEdit::Alfa}, {"--beta", TEdit::Beta}, {"--distance", TEdit::D},
-    {"--x1", TEdit::X1},      {"--x2", TEdit::X2},     {"--y1", TEdit::Y1},
-    {"--y2", TEdit::Y2},      {"--r1", TEdit::R1},     {"--r2", TEdit::R2},
-    {"--s1", TEdit::S1},      {"--s2", TEdit::S2},     {"--fx", TEdit::RovX},
-    {"--fy", TEdit::RovY},    {"--fz", TEdit::RovZ},
+    {"--alpha", TEdit::Alfa},
+    {"--beta", TEdit::Beta},
+    {"--distance", TEdit::D},
+    {"--x1", TEdit::X1},
+    {"--x2", TEdit::X2},
+    {"--y1", TEdit::Y1},
+    {"--y2", TEdit::Y2},
+    {"--r1", TEdit::R1},
+    {"--r2", TEdit::R2},
+    {"--s1", TEdit::S1},
+    {"--s2", TEdit::S2},
+    {"--fx", TEdit::RovX},
+    {"--fy", TEdit::RovY},
+    {"--fz", TEdit::RovZ},
 }};
 
 const TInputOption* FindInputOption(std::string_view name) {
@@ -47,10 +56,14 @@ void Store(TRenderOptions& options, std::string_view name, std::string_view valu
 }
 
 bool StoreFlag(TRenderOptions& options, std::string_view name) {
-    if (name == "--info") options.Info = true;
-    else if (name == "-h" || name == "--help") options.Help = true;
-    else if (name == "--version") options.Version = true;
-    else return false;
+    if (name == "--info")
+        options.Info = true;
+    else if (name == "-h" || name == "--help")
+        options.Help = true;
+    else if (name == "--version")
+        options.Version = true;
+    else
+        return false;
     return true;
 }
 

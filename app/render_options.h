@@ -9,13 +9,13 @@
 #include "app/parameters.h"
 
 struct TRenderOptions {
-    TPanelTexts Texts;          // the panel's inputs, the defaults unless given
-    bool Y2Given = false;       // without --y2, Y2 is derived as the panel derives it
-    std::string Output;         // -o FILE; empty: no picture written
-    bool Info = false;          // --info
-    std::optional<std::string> Eval;  // --eval FORMULA
-    std::string EvalR = "0";    // --r
-    std::string EvalS = "0";    // --s
+    TPanelTexts Texts;               // the panel's inputs, the defaults unless given
+    bool Y2Given = false;            // without --y2, Y2 is derived as the panel derives it
+    std::string Output;              // -o FILE; empty: no picture written
+    bool Info = false;               // --info
+    std::optional<std::string> Eval; // --eval FORMULA
+    std::string EvalR = "0";         // --r
+    std::string EvalS = "0";         // --s
     bool Help = false;
     bool Version = false;
 };

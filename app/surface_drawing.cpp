@@ -106,8 +106,12 @@ std::string_view EvaluateCorner(const TSurfaceFormulas& formulas, const TViewSta
 }
 
 // value + step in extended precision, stored as a double, as every move of R and S is.
-double Advance(double value, double step) { return StoreDouble(TExtended(value) + step); }
-double Retreat(double value, double step) { return StoreDouble(TExtended(value) - step); }
+double Advance(double value, double step) {
+    return StoreDouble(TExtended(value) + step);
+}
+double Retreat(double value, double step) {
+    return StoreDouble(TExtended(value) - step);
+}
 
 double SquaredDistance(TPoint3D a, TPoint3D b) {
     const TExtended dx = TExtended(a.X) - b.X;
@@ -144,8 +148,7 @@ std::string_view SampleSurface(const TSurfaceFormulas& formulas, TViewState& sta
         state.S = state.S1;
         do {
             if (report.Cells == QuadCapacity) return MsgTooManyCells;
-            const std::string_view message =
-                SampleCell(formulas, state, QuadList[report.Cells]);
+            const std::string_view message = SampleCell(formulas, state, QuadList[report.Cells]);
             if (!message.empty()) return message;
             ++report.Cells;
         } while (state.S <= state.S2);
@@ -162,7 +165,8 @@ bool FacesEye(TPoint3D corner, TPoint3D normal, TPoint3D eye) {
 
 void Fill(TCornerPixels& corners, TPicture& picture, std::array<int, 3> triangle, TColor colour) {
     std::array<TPixelPoint, 3> pixels;
-    if (corners.Find(triangle, pixels)) FillTriangle(picture, pixels[0], pixels[1], pixels[2], colour);
+    if (corners.Find(triangle, pixels))
+        FillTriangle(picture, pixels[0], pixels[1], pixels[2], colour);
 }
 
 void Edge(TCornerPixels& corners, TPicture& picture, std::array<int, 2> edge) {
@@ -221,7 +225,9 @@ void DrawSurface(const TStartInputs& inputs, TViewState& state, TPicture& pictur
 
 } // namespace
 
-std::span<TQuad, QuadCapacity> Quads() { return QuadList; }
+std::span<TQuad, QuadCapacity> Quads() {
+    return QuadList;
+}
 
 void SortQuads(std::span<TQuad> quads, int lo, int hi) {
     // Each partition is sorted independently of the others, so recursing into the smaller
@@ -231,8 +237,10 @@ void SortQuads(std::span<TQuad> quads, int lo, int hi) {
         int j = hi;
         const double pivot = quads[lo + (hi - lo) / 2].Depth;
         do {
-            while (quads[i].Depth < pivot) ++i;
-            while (pivot < quads[j].Depth) --j;
+            while (quads[i].Depth < pivot)
+                ++i;
+            while (pivot < quads[j].Depth)
+                --j;
             if (i <= j) {
                 std::swap(quads[i], quads[j]);
                 ++i;

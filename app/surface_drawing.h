@@ -48,10 +48,10 @@ void SortQuads(std::span<TQuad> quads, int lo, int hi);
 
 // How far a drawing got; kept up to date while it runs, so it is valid after a fault too.
 struct TDrawingReport {
-    int Cells = 0;                   // cells sampled
-    int Repaints = 0;                // repaints asked of the host
-    std::string_view Message;        // the message shown, "" when none
-    std::optional<TEdit> BadNumber;  // the edit whose text is not a number, if any
+    int Cells = 0;                  // cells sampled
+    int Repaints = 0;               // repaints asked of the host
+    std::string_view Message;       // the message shown, "" when none
+    std::optional<TEdit> BadNumber; // the edit whose text is not a number, if any
 };
 
 // The Start command: reads the texts into the view state, shows the view window, clears the

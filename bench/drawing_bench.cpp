@@ -26,7 +26,9 @@ void Draw(benchmark::State& run, const TPanelTexts& texts) {
     if (!report.Message.empty()) run.SkipWithError("the drawing ended with a message");
 }
 
-void DesignTorus(benchmark::State& run) { Draw(run, TPanelTexts{}); }
+void DesignTorus(benchmark::State& run) {
+    Draw(run, TPanelTexts{});
+}
 
 void ZoomedTorus(benchmark::State& run) {
     TPanelTexts texts;

@@ -18,9 +18,19 @@ constexpr int RpnProgramSize = 256;
 
 // Token bytes of the unary minus and the functions.
 enum TFunctionToken : uint8_t {
-    TokUnaryMinus = 199, TokSin = 200, TokCos = 201, TokExp = 202, TokLn = 203,
-    TokArctan = 204, TokTan = 205, TokSqr = 206, TokSqrt = 207, TokAbs = 208,
-    TokArcsin = 209, TokArccos = 210, TokFactorial = 211
+    TokUnaryMinus = 199,
+    TokSin = 200,
+    TokCos = 201,
+    TokExp = 202,
+    TokLn = 203,
+    TokArctan = 204,
+    TokTan = 205,
+    TokSqr = 206,
+    TokSqrt = 207,
+    TokAbs = 208,
+    TokArcsin = 209,
+    TokArccos = 210,
+    TokFactorial = 211
 };
 
 // A compiled formula: items in postfix order from entry 0, followed by an end marker '%'.
@@ -33,9 +43,9 @@ std::string EncodeFormula(std::string_view formula);
 // One symbol of a token string, read at position p (counted from 1).
 struct TScannedSymbol {
     bool Found = false;
-    uint8_t Symbol = 0;  // '$' number, '#' malformed number, else the token byte
-    double Value = 0;    // the number, for '$'
-    int Length = 0;      // characters of the number's text, for '$' and '#'
+    uint8_t Symbol = 0; // '$' number, '#' malformed number, else the token byte
+    double Value = 0;   // the number, for '$'
+    int Length = 0;     // characters of the number's text, for '$' and '#'
 };
 // Not found for p < 1 or past the end. A number is converted without regard to the locale,
 // to extended precision and then to a double; one too large for a double raises the overflow

@@ -14,11 +14,11 @@ constexpr double ZeroTolerance = 1e-15;
 // Evaluates the program with the variables read from the view state; the program is read
 // only, never changed, so it can be evaluated again and again. The walk ends at the first
 // end marker, or after the 256th entry. If message is "Chybny vyraz" or "Chybne cislo" on
-// entry, returns at once and leaves it. Otherwise message becomes "" on success, or one of the evaluator's messages
-// (formula/messages.h), and then the returned value carries no meaning. Faults that no
-// message covers (a result beyond the range of a double, ...) raise TFloatFault.
-// Too few operands for an operation, a program without items, or a tag that is not a
-// program tag give "Chybný výraz". Allocates nothing; the value stack is a fixed array.
+// entry, returns at once and leaves it. Otherwise message becomes "" on success, or one of the
+// evaluator's messages (formula/messages.h), and then the returned value carries no meaning. Faults
+// that no message covers (a result beyond the range of a double, ...) raise TFloatFault. Too few
+// operands for an operation, a program without items, or a tag that is not a program tag give
+// "Chybný výraz". Allocates nothing; the value stack is a fixed array.
 double EvaluateFormula(const TRpnProgram& program, std::string_view& message,
                        const TViewState& state);
 

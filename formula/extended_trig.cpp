@@ -45,15 +45,18 @@ TReduced Reduce(double x) {
 }
 
 // sin and cos of Hi + Lo, where Lo is below one unit in the last place of Hi.
-long double SinOf(const TReduced& r) { return std::sin(r.Hi) + r.Lo * (1 - r.Hi * r.Hi / 2); }
-long double CosOf(const TReduced& r) { return std::cos(r.Hi) - r.Lo * r.Hi; }
+long double SinOf(const TReduced& r) {
+    return std::sin(r.Hi) + r.Lo * (1 - r.Hi * r.Hi / 2);
+}
+long double CosOf(const TReduced& r) {
+    return std::cos(r.Hi) - r.Lo * r.Hi;
+}
 
 // The last results for a few arguments. A drawing takes the sine and cosine of the same few
 // dozen values of r and s again and again; a result found here is the one computed before.
 class TResultCache {
   public:
-    template <typename TCompute>
-    long double Get(double x, TCompute compute) {
+    template <typename TCompute> long double Get(double x, TCompute compute) {
         uint64_t key;
         std::memcpy(&key, &x, sizeof key);
         const size_t slot = (key ^ (key >> 23) ^ (key >> 41)) % Slots;

@@ -80,8 +80,10 @@ bool TCornerPixels::Find(const std::array<int, Count>& corners,
     for (const int corner : corners) {
         if (!Visible(corner)) return false;
     }
-    for (const int corner : corners) Project(corner);
-    for (const int corner : corners) TakePlaneCoords(corner);
+    for (const int corner : corners)
+        Project(corner);
+    for (const int corner : corners)
+        TakePlaneCoords(corner);
     for (size_t i = 0; i < Count; ++i) {
         Map(corners[i]);
         pixels[i] = Pixel[corners[i]];
@@ -95,5 +97,5 @@ void DrawSegment3D(const TViewState& state, TPicture& picture, TPoint3D a, TPoin
                    TColor colour);
 
 // Fills the triangle ABC in perspective; left out whole as DrawSegment3D.
-void FillTriangle3D(const TViewState& state, TPicture& picture, TPoint3D a, TPoint3D b,
-                    TPoint3D c, TColor colour);
+void FillTriangle3D(const TViewState& state, TPicture& picture, TPoint3D a, TPoint3D b, TPoint3D c,
+                    TColor colour);

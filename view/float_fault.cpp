@@ -7,11 +7,14 @@
 
 namespace {
 
-std::string FaultWhat(TFloatFaultKind kind) { return std::string(FloatFaultText(kind)); }
+std::string FaultWhat(TFloatFaultKind kind) {
+    return std::string(FloatFaultText(kind));
+}
 
 } // namespace
 
-TFloatFault::TFloatFault(TFloatFaultKind kind) : std::runtime_error(FaultWhat(kind)), FaultKind(kind) {}
+TFloatFault::TFloatFault(TFloatFaultKind kind)
+    : std::runtime_error(FaultWhat(kind)), FaultKind(kind) {}
 
 std::string_view FloatFaultText(TFloatFaultKind kind) {
     switch (kind) {
@@ -22,9 +25,13 @@ std::string_view FloatFaultText(TFloatFaultKind kind) {
     return "Invalid floating point operation";
 }
 
-std::string FloatFaultMessage(const TFloatFault& fault) { return std::string(fault.what()) + "."; }
+std::string FloatFaultMessage(const TFloatFault& fault) {
+    return std::string(fault.what()) + ".";
+}
 
-void RaiseFloatFault(TFloatFaultKind kind) { throw TFloatFault(kind); }
+void RaiseFloatFault(TFloatFaultKind kind) {
+    throw TFloatFault(kind);
+}
 
 int32_t RoundToInt32(TExtended value) {
     // The range test comes first, on the unrounded value: 2147483647.5 rounds to 2^31 and

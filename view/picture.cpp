@@ -19,5 +19,6 @@ void TPicture::ClearImage(TColor colour) {
         first[3 * x + 2] = colour.Red;
     }
     // Every other row is a copy of the first one.
-    for (int y = 1; y < PixelHeight; ++y) std::memcpy(Row(y), first, 3 * PixelWidth);
+    for (int y = 1; y < PixelHeight; ++y)
+        std::memcpy(Row(y), first, 3 * PixelWidth);
 }

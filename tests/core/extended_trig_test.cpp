@@ -42,7 +42,8 @@ TEST(ExtendedTrigTest, ZeroFrom2To63AndRepeatedArgumentsGiveTheSameValue) {
     EXPECT_EQ(ExtendedSin(1e300), 0);
     EXPECT_NE(ExtendedSin(0x1.fffffffffffffp62), 0);
     const long double first = ExtendedSin(2.5);
-    for (int i = 0; i < 1000; ++i) ExtendedSin(i * 0.37); // other arguments in between
+    for (int i = 0; i < 1000; ++i)
+        ExtendedSin(i * 0.37); // other arguments in between
     EXPECT_EQ(ExtendedSin(2.5), first);
     EXPECT_EQ(ExtendedCos(0.0), 1);
     EXPECT_EQ(ExtendedSin(-0.0), 0);

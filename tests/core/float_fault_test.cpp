@@ -56,9 +56,14 @@ TEST(FloatFaultTest, RoundToInt32TiesToEvenAndChecksTheRange) {
         TExtended Value;
         int32_t Expected;
     };
-    const TRow rows[] = {{0.5L, 0},          {1.5L, 2},          {2.5L, 2},
-                         {-2.5L, -2},        {-0.5L, 0},         {2.6L, 3},
-                         {2147483647.4L, 2147483647},            {-2147483648.5L, -2147483648}};
+    const TRow rows[] = {{0.5L, 0},
+                         {1.5L, 2},
+                         {2.5L, 2},
+                         {-2.5L, -2},
+                         {-0.5L, 0},
+                         {2.6L, 3},
+                         {2147483647.4L, 2147483647},
+                         {-2147483648.5L, -2147483648}};
     for (const TRow& row : rows) {
         SCOPED_TRACE(static_cast<double>(row.Value));
         EXPECT_EQ(RoundToInt32(Opaque(row.Value)), row.Expected);

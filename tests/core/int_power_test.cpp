@@ -368,7 +368,8 @@ TEST(IntPowerTest, HugeExponentsNearOneGiveThePower) {
             for (const int32_t n : {INT32_MAX, -INT32_MAX, INT32_MIN}) {
                 SCOPED_TRACE(Hex(x) + " ^ " + std::to_string(n));
                 // The product of |n| factors comes first; a negative n then divides 1 by it.
-                const Ext product = std::abs(static_cast<Ext>(n)) * std::log1p(static_cast<Ext>(x) - 1);
+                const Ext product =
+                    std::abs(static_cast<Ext>(n)) * std::log1p(static_cast<Ext>(x) - 1);
                 const TOutcome outcome = Power(x, n);
                 if (product > 709.8L) {
                     EXPECT_TRUE(outcome.Faulted); // the product overflows

@@ -17,17 +17,17 @@ struct TNumberRow {
 
 TEST(NumberReaderTest, ReadsTheFormAndRejectsEverythingElse) {
     const TNumberRow rows[] = {
-        {"30", true, 30},        {"-6.5", true, -6.5},   {"+7", true, 7},
-        {"6.28", true, 6.28},    {"6.28 ", true, 6.28},  {"  -7", true, -7},
-        {"1e1", true, 10},       {"1E+2", true, 100},    {"2.5e-3", true, 2.5e-3},
-        {".5", true, 0.5},       {"5.", true, 5},        {"-0", true, 0},
-        {"0.1", true, 0.1},      {"1e-400", true, 0},    {"1e-320", true, 1e-320},
-        {"", false, 0},          {"   ", false, 0},      {".", false, 0},
-        {"2,5", false, 0},       {"12.5x", false, 0},    {"-3x", false, 0},
-        {"6 .28", false, 0},     {"1e", false, 0},       {"1e+", false, 0},
-        {"e5", false, 0},        {"--1", false, 0},      {"1.2.3", false, 0},
-        {"0x10", false, 0},      {"inf", false, 0},      {"nan", false, 0},
-        {"\t1", false, 0},       {"1\n", false, 0},      {"١", false, 0},
+        {"30", true, 30},     {"-6.5", true, -6.5},  {"+7", true, 7},
+        {"6.28", true, 6.28}, {"6.28 ", true, 6.28}, {"  -7", true, -7},
+        {"1e1", true, 10},    {"1E+2", true, 100},   {"2.5e-3", true, 2.5e-3},
+        {".5", true, 0.5},    {"5.", true, 5},       {"-0", true, 0},
+        {"0.1", true, 0.1},   {"1e-400", true, 0},   {"1e-320", true, 1e-320},
+        {"", false, 0},       {"   ", false, 0},     {".", false, 0},
+        {"2,5", false, 0},    {"12.5x", false, 0},   {"-3x", false, 0},
+        {"6 .28", false, 0},  {"1e", false, 0},      {"1e+", false, 0},
+        {"e5", false, 0},     {"--1", false, 0},     {"1.2.3", false, 0},
+        {"0x10", false, 0},   {"inf", false, 0},     {"nan", false, 0},
+        {"\t1", false, 0},    {"1\n", false, 0},     {"١", false, 0},
     };
     for (const TNumberRow& row : rows) {
         SCOPED_TRACE(row.Text);
@@ -129,11 +129,13 @@ TEST(FormatTwoDecimalsTest, HalvesGoAwayFromZero) {
         double Value;
         const char* Text;
     };
-    const TRow rows[] = {{7.5, "7.50"},       {-3.125, "-3.13"},  {3.125, "3.13"},
-                         {0.005, "0.01"},     {2.675, "2.67"},    {15, "15.00"},
-                         {0, "0.00"},         {-0.001, "0.00"},   {9.995, "9.99"},
-                         {99.995000000000005, "100.00"},          {-2.25, "-2.25"},
-                         {1e20, "100000000000000000000.00"},      {0.125, "0.13"}};
+    const TRow rows[] = {{7.5, "7.50"},    {-3.125, "-3.13"},
+                         {3.125, "3.13"},  {0.005, "0.01"},
+                         {2.675, "2.67"},  {15, "15.00"},
+                         {0, "0.00"},      {-0.001, "0.00"},
+                         {9.995, "9.99"},  {99.995000000000005, "100.00"},
+                         {-2.25, "-2.25"}, {1e20, "100000000000000000000.00"},
+                         {0.125, "0.13"}};
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Text);
         EXPECT_EQ(FormatTwoDecimals(row.Value), row.Text);

@@ -34,7 +34,8 @@ bool HasColour(const uint8_t* pixel, TColor colour) {
 int CountColour(const TPicture& picture, TColor colour) {
     int count = 0;
     for (int y = 0; y < picture.Height(); ++y) {
-        for (int x = 0; x < picture.Width(); ++x) count += HasColour(picture.Row(y) + 3 * x, colour);
+        for (int x = 0; x < picture.Width(); ++x)
+            count += HasColour(picture.Row(y) + 3 * x, colour);
     }
     return count;
 }
@@ -278,11 +279,13 @@ TEST_F(SurfaceDrawingTest, AFaultWhilePaintingKeepsAndShowsWhatWasPainted) {
 void PaintAsWritten(int cells, const TViewState& state, TPicture& picture) {
     for (int i = cells - 1; i >= 0; --i) {
         const auto& [p0, p1, p2, p3] = Quads()[i].Corner;
-        const bool frontA = CosAngle(VecSub(p1, state.Eye), Cross(VecSub(p1, p2), VecSub(p1, p0))) > 0;
+        const bool frontA =
+            CosAngle(VecSub(p1, state.Eye), Cross(VecSub(p1, p2), VecSub(p1, p0))) > 0;
         FillTriangle3D(state, picture, p0, p1, p2, frontA ? FrontColor : BackColor);
         DrawSegment3D(state, picture, p0, p1, EdgeColor);
         DrawSegment3D(state, picture, p1, p2, EdgeColor);
-        const bool frontB = CosAngle(VecSub(p3, state.Eye), Cross(VecSub(p3, p0), VecSub(p3, p2))) > 0;
+        const bool frontB =
+            CosAngle(VecSub(p3, state.Eye), Cross(VecSub(p3, p0), VecSub(p3, p2))) > 0;
         FillTriangle3D(state, picture, p2, p3, p0, frontB ? FrontColor : BackColor);
         DrawSegment3D(state, picture, p2, p3, EdgeColor);
         DrawSegment3D(state, picture, p3, p0, EdgeColor);
@@ -319,7 +322,8 @@ TEST_F(SurfaceDrawingTest, PaintsTheSameBytesAsProjectingEveryCornerAnew) {
         expected.PrepareImage(PictureWidth, PictureHeight);
         expected.ClearImage(BackgroundColor);
         PaintAsWritten(Report.Cells, State, expected);
-        EXPECT_TRUE(std::equal(Picture.Bytes(), Picture.Bytes() + PictureBytesPerLine * PictureHeight,
+        EXPECT_TRUE(std::equal(Picture.Bytes(),
+                               Picture.Bytes() + PictureBytesPerLine * PictureHeight,
                                expected.Bytes()));
     }
 }
@@ -335,7 +339,8 @@ TEST(SortQuadsTest, EqualKeysFallAsTheQuicksortOrdersThem) {
     }
     SortQuads(quads, 0, 3);
     const double labels[] = {3, 1, 0, 2};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(quads[i].Corner[0].X, labels[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(quads[i].Corner[0].X, labels[i]) << i;
 }
 
 TEST(SortQuadsTest, AgreesWithStdSortOnManyShapesOfInput) {
@@ -352,7 +357,7 @@ TEST(SortQuadsTest, AgreesWithStdSortOnManyShapesOfInput) {
             if (kind == "reversed") key = -static_cast<double>(i);
             if (kind == "few keys") key = static_cast<double>(random() % 3);
             quads[i].Depth = key;
-            quads[i].Corner[1].Y = key;  // travels with its record
+            quads[i].Corner[1].Y = key; // travels with its record
             expected.push_back(key);
         }
         std::sort(expected.begin(), expected.end());
