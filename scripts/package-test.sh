@@ -7,7 +7,7 @@
 set -uo pipefail
 BUILD="$(cd "${1:?usage: scripts/package-test.sh BUILD_FOLDER}" && pwd)" || exit 2
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-SUMMARY="$ROOT/tests/scripts/png_summary.py"
+SUMMARY="$ROOT/tests/render/png_summary.py"
 ICON_SIZES=(16 24 32 48 64 128 256)
 export DEBIAN_FRONTEND=noninteractive
 APT=(apt-get -y -q -o DPkg::Lock::Timeout=600)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds linpersp and runs every test: the optimised build's tests,
-# the core's tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
+# Installs what is missing, builds linpersp and runs every test: the optimised build's tests
+# (g++), the windows under Xvfb, the Debian package, every test again under AddressSanitizer
+# and UndefinedBehaviorSanitizer (clang++), the two compilers' pictures side by side, and the
+# fuzzers. Warnings are errors in every build.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 JOBS="$(nproc)"
@@ -36,7 +38,8 @@ step "Packages"
 scripts/install-deps.sh || { echo "could not install the packages"; exit 1; }
 
 step "Optimised build and its tests"
-if cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build -j"$JOBS"; then
+if cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINPERSP_WERROR=ON &&
+    cmake --build build -j"$JOBS"; then
     run_ctest build
 else
     failed_steps+=("optimised build")
@@ -66,18 +69,27 @@ else
     failed_steps+=("Debian package")
 fi
 
-step "Core under AddressSanitizer and UndefinedBehaviorSanitizer"
-if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINPERSP_SANITIZE=ON \
-        -DLINPERSP_GUI=OFF -DLINPERSP_BENCH=OFF &&
+step "clang++ build under AddressSanitizer and UndefinedBehaviorSanitizer, and its tests"
+if CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DLINPERSP_SANITIZE=ON -DLINPERSP_WERROR=ON -DLINPERSP_BENCH=OFF &&
     cmake --build build-asan -j"$JOBS"; then
     ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan
 else
     failed_steps+=("sanitizer build")
 fi
 
+step "g++ and clang++ draw the same bytes"
+if [ -x build/linpersp-render ] && [ -x build-asan/linpersp-render ] &&
+    tests/render/compiler_agreement.sh build build-asan; then
+    passed_total=$((passed_total + 1))
+else
+    failed_total=$((failed_total + 1))
+    failed_steps+=("compiler agreement")
+fi
+
 step "Fuzzers (${FUZZ_SECONDS} s each)"
 if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DLINPERSP_FUZZ=ON -DLINPERSP_GUI=OFF -DLINPERSP_TESTS=OFF -DLINPERSP_BENCH=OFF &&
+        -DLINPERSP_FUZZ=ON -DLINPERSP_WERROR=ON -DLINPERSP_GUI=OFF -DLINPERSP_TESTS=OFF -DLINPERSP_BENCH=OFF &&
     cmake --build build-fuzz -j"$JOBS"; then
     for fuzzer in build-fuzz/fuzz/*_fuzz; do
         [ -x "$fuzzer" ] || continue

@@ -77,7 +77,7 @@ echo "Xvfb on display $display; linpersp: $linpersp; linpersp-render: $render"
 
 arguments=(--display "$display" --linpersp "$linpersp" --render "$render" --workdir "$work")
 [ -n "$screenshot" ] && arguments+=(--screenshot "$screenshot")
-timeout --kill-after=10 "$TEST_TIMEOUT" "$PYTHON" "$ROOT/tests/xvfb/window_test.py" \
+timeout --kill-after=10 "$TEST_TIMEOUT" "$PYTHON" "$ROOT/tests/windows/xvfb/window_test.py" \
     "${arguments[@]}" 2>&1 | tee "$work/checks.log"
 status=${PIPESTATUS[0]}
 

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/ControlPanel.h"
-#include "view/view_window.h"
+#include "windows/ControlPanel.h"
+#include "windows/view_window.h"
 
 namespace {
 
@@ -108,27 +108,22 @@ class TControlPanelTest : public QObject {
 
 void TControlPanelTest::initTestCase() {
     QApplication::setQuitOnLastWindowClosed(false);
-    TControl_Panel::ShowMessage = [this](const TMessage& message) {
+    Panel = std::make_unique<TControl_Panel>([this](const TMessage& message) {
         Messages.push_back(message);
         if (OnMessage) OnMessage();
-    };
-    Panel = std::make_unique<TControl_Panel>();
-    QCOMPARE(Control_Panel, Panel.get());
-    QVERIFY(Draw3D != nullptr);
+    });
     Panel->show();
     ActivatePanel();
 }
 
 void TControlPanelTest::cleanupTestCase() {
     Panel.reset();
-    QCOMPARE(Draw3D, nullptr);
-    QCOMPARE(Control_Panel, nullptr);
 }
 
 // Every test starts from the default texts and no recorded message.
 void TControlPanelTest::cleanup() {
     ActivatePanel();
-    Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+    Panel->StartButton()->setFocus(Qt::OtherFocusReason);
     RestoreDesignTexts();
     Messages.clear();
     OnMessage = nullptr;
@@ -147,7 +142,7 @@ void TControlPanelTest::ActivatePanel() {
 
 // Focuses the edit from Start (so nothing else is left on the way) and leaves it by Tab.
 void TControlPanelTest::LeaveByTab(QLineEdit* edit) {
-    QCOMPARE(QApplication::focusWidget(), Panel->Start_Button);
+    QCOMPARE(QApplication::focusWidget(), Panel->StartButton());
     edit->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), edit);
     QTest::keyClick(edit, Qt::Key_Tab);
@@ -168,10 +163,9 @@ void TControlPanelTest::ControlsStandAsDesigned() {
         const bool staticText = qobject_cast<const QLabel*>(control) != nullptr;
         if (staticText) QCOMPARE(control->focusPolicy(), Qt::NoFocus);
     }
-    QCOMPARE(Panel->EditD, Edit("EditD"));
-    QCOMPARE(Panel->StaticText10->text(), QStringLiteral("Perspectine"));
-    QVERIFY(!Panel->EditY2->isEnabled());
-    for (QPushButton* button : {Panel->Start_Button, Panel->Exit_Button}) {
+    QCOMPARE(Panel->Edit(TEdit::D), Edit("EditD"));
+    QVERIFY(!Panel->Edit(TEdit::Y2)->isEnabled());
+    for (QPushButton* button : {Panel->StartButton(), Panel->ExitButton()}) {
         QVERIFY(!button->autoDefault());
         QVERIFY(!button->isDefault());
     }
@@ -197,7 +191,7 @@ void TControlPanelTest::TabVisitsTheDesignedOrder() {
                                     "EditY1",   "Exit_Button", "EditR1",      "EditR2",
                                     "EditS1",   "EditS2",      "EditRovX",    "EditRovY",
                                     "EditRovZ", "EditD",       "Start_Button"};
-    Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+    Panel->StartButton()->setFocus(Qt::OtherFocusReason);
     for (const char* name : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != nullptr);
@@ -222,79 +216,81 @@ void TControlPanelTest::LeavingAWindowLimitDerivesY2() {
         {"0", "-0.5", "-0.625", "-1.13", -1.125},
     };
     for (const TRow& row : rows) {
-        for (QLineEdit* left : {Panel->EditX1, Panel->EditX2, Panel->EditY1}) {
-            Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+        for (QLineEdit* left :
+             {Panel->Edit(TEdit::X1), Panel->Edit(TEdit::X2), Panel->Edit(TEdit::Y1)}) {
+            Panel->StartButton()->setFocus(Qt::OtherFocusReason);
             const QString where = QStringLiteral("%1 %2 %3 leaving %4")
                                       .arg(row.X1, row.X2, row.Y1, left->objectName());
-            Panel->EditX1->setText(row.X1);
-            Panel->EditX2->setText(row.X2);
-            Panel->EditY1->setText(row.Y1);
-            Panel->EditY2->setText(QStringLiteral("7.5"));
+            Panel->Edit(TEdit::X1)->setText(row.X1);
+            Panel->Edit(TEdit::X2)->setText(row.X2);
+            Panel->Edit(TEdit::Y1)->setText(row.Y1);
+            Panel->Edit(TEdit::Y2)->setText(QStringLiteral("7.5"));
             LeaveByTab(left);
-            QVERIFY2(Panel->EditY2->text() == QString::fromUtf8(row.Y2Text), qPrintable(where));
-            QVERIFY2(Draw3D->State.Y2 == row.Y2, qPrintable(where));
+            QVERIFY2(Panel->Edit(TEdit::Y2)->text() == QString::fromUtf8(row.Y2Text),
+                     qPrintable(where));
+            QVERIFY2(Panel->Inputs().Window.Y2 == row.Y2, qPrintable(where));
             QVERIFY2(Messages.empty(), qPrintable(where));
         }
     }
-    QCOMPARE(Draw3D->State.X1, 0.0);
-    QCOMPARE(Draw3D->State.X2, -0.5);
-    QCOMPARE(Draw3D->State.Y1, -0.625);
+    QCOMPARE(Panel->Inputs().Window.X1, 0.0);
+    QCOMPARE(Panel->Inputs().Window.X2, -0.5);
+    QCOMPARE(Panel->Inputs().Window.Y1, -0.625);
 }
 
 void TControlPanelTest::AnotherWindowBecomingActiveDerivesY2() {
-    Panel->EditX1->setText(QStringLiteral("-10"));
-    Panel->EditX2->setText(QStringLiteral("10"));
-    Panel->EditY1->setText(QStringLiteral("-5"));
-    Panel->EditX2->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(QApplication::focusWidget(), Panel->EditX2);
-    Draw3D->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Draw3D));
-    QCOMPARE(Panel->EditY2->text(), QStringLiteral("15.00"));
+    Panel->Edit(TEdit::X1)->setText(QStringLiteral("-10"));
+    Panel->Edit(TEdit::X2)->setText(QStringLiteral("10"));
+    Panel->Edit(TEdit::Y1)->setText(QStringLiteral("-5"));
+    Panel->Edit(TEdit::X2)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), Panel->Edit(TEdit::X2));
+    Panel->ViewWindow().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Panel->ViewWindow()));
+    QCOMPARE(Panel->Edit(TEdit::Y2)->text(), QStringLiteral("15.00"));
 }
 
 void TControlPanelTest::MalformedWindowLimitLeavesY2Silently() {
-    Panel->EditY2->setText(QStringLiteral("7.5"));
+    Panel->Edit(TEdit::Y2)->setText(QStringLiteral("7.5"));
     for (const char* text : {"abc", "", "2,5", "12.5x"}) {
-        Panel->Start_Button->setFocus(Qt::OtherFocusReason);
-        Panel->EditX1->setText(QString::fromUtf8(text));
-        Panel->EditX2->setText(QStringLiteral("20"));
-        LeaveByTab(Panel->EditX1);
-        QVERIFY2(Panel->EditY2->text() == QStringLiteral("7.5"), text);
+        Panel->StartButton()->setFocus(Qt::OtherFocusReason);
+        Panel->Edit(TEdit::X1)->setText(QString::fromUtf8(text));
+        Panel->Edit(TEdit::X2)->setText(QStringLiteral("20"));
+        LeaveByTab(Panel->Edit(TEdit::X1));
+        QVERIFY2(Panel->Edit(TEdit::Y2)->text() == QStringLiteral("7.5"), text);
         QVERIFY2(Messages.empty(), text);
     }
 }
 
 void TControlPanelTest::OverflowingY2IsReportedAsAFault() {
-    Panel->EditX1->setText(QStringLiteral("-1e308"));
-    Panel->EditX2->setText(QStringLiteral("1e308"));
-    Panel->EditY1->setText(QStringLiteral("0"));
-    Panel->EditY2->setText(QStringLiteral("7.5"));
-    LeaveByTab(Panel->EditY1);
+    Panel->Edit(TEdit::X1)->setText(QStringLiteral("-1e308"));
+    Panel->Edit(TEdit::X2)->setText(QStringLiteral("1e308"));
+    Panel->Edit(TEdit::Y1)->setText(QStringLiteral("0"));
+    Panel->Edit(TEdit::Y2)->setText(QStringLiteral("7.5"));
+    LeaveByTab(Panel->Edit(TEdit::Y1));
     const std::vector<TMessage> expected{{QStringLiteral("linpersp"), QMessageBox::Critical,
                                           QStringLiteral("Floating point overflow.")}};
     QVERIFY2(Messages == expected, Describe(Messages).constData());
-    QCOMPARE(Panel->EditY2->text(), QStringLiteral("7.5"));
-    QCOMPARE(Draw3D->State.X1, -1e308);
-    QCOMPARE(Draw3D->State.X2, 1e308);
-    QCOMPARE(Draw3D->State.Y1, 0.0);
+    QCOMPARE(Panel->Edit(TEdit::Y2)->text(), QStringLiteral("7.5"));
+    QCOMPARE(Panel->Inputs().Window.X1, -1e308);
+    QCOMPARE(Panel->Inputs().Window.X2, 1e308);
+    QCOMPARE(Panel->Inputs().Window.Y1, 0.0);
 }
 
 void TControlPanelTest::StartWithDesignValuesDrawsWithoutMessage() {
-    Draw3D->hide();
-    Draw3D->Picture.ClearImage({1, 2, 3});
-    QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
+    Panel->ViewWindow().hide();
+    Panel->ViewWindow().Picture().ClearImage({1, 2, 3});
+    QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
     QVERIFY2(Messages.empty(), Describe(Messages).constData());
-    QVERIFY(Draw3D->isVisible());
+    QVERIFY(Panel->ViewWindow().isVisible());
     // The top row lies above the whole surface: it keeps the background, bytes blue, green, red.
     for (const int x : {0, 250, 499}) {
-        const uint8_t* pixel = Draw3D->Picture.Row(0) + 3 * x;
+        const uint8_t* pixel = Panel->ViewWindow().Picture().Row(0) + 3 * x;
         QCOMPARE(pixel[0], uint8_t{230});
         QCOMPARE(pixel[1], uint8_t{255});
         QCOMPARE(pixel[2], uint8_t{255});
     }
-    QCOMPARE(Draw3D->State.D, 15.0);
-    QCOMPARE(Draw3D->State.Y2, 7.5);
-    QCOMPARE(Draw3D->State.S1, 3.14);
+    QCOMPARE(Panel->Inputs().D, 15.0);
+    QCOMPARE(Panel->Inputs().Window.Y2, 7.5);
+    QCOMPARE(Panel->Inputs().Limits.S1, 3.14);
 }
 
 void TControlPanelTest::MalformedNumberIsReportedAndSelected() {
@@ -306,9 +302,9 @@ void TControlPanelTest::MalformedNumberIsReportedAndSelected() {
     for (const TRow& row : rows) {
         QLineEdit* edit = Edit(row.Edit);
         edit->setText(QString::fromUtf8(row.Text));
-        Panel->Start_Button->setFocus(Qt::OtherFocusReason);
+        Panel->StartButton()->setFocus(Qt::OtherFocusReason);
         Messages.clear();
-        QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
+        QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
         const std::vector<TMessage> expected{
             {QStringLiteral("Error"), QMessageBox::Critical, QStringLiteral("Chybne cislo")}};
         QVERIFY2(Messages == expected, Describe(Messages).constData());
@@ -320,32 +316,35 @@ void TControlPanelTest::MalformedNumberIsReportedAndSelected() {
 }
 
 void TControlPanelTest::OverflowingNumberStopsReadingThere() {
-    Panel->EditX1->setText(QStringLiteral("-10"));
-    Panel->EditX2->setText(QStringLiteral("10"));
-    Panel->EditY1->setText(QStringLiteral("-5"));
-    Panel->EditY2->setText(QStringLiteral("15.00"));
-    Panel->EditR1->setText(QStringLiteral("1e400"));
-    Panel->EditR2->setText(QStringLiteral("3"));
-    Draw3D->State.R1 = 42;
-    Draw3D->State.R2 = 43;
-    QTest::mouseClick(Panel->Start_Button, Qt::LeftButton);
+    // A first drawing reads r from 0.5 to 3.5.
+    Panel->Edit(TEdit::R1)->setText(QStringLiteral("0.5"));
+    Panel->Edit(TEdit::R2)->setText(QStringLiteral("3.5"));
+    QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
+    QVERIFY2(Messages.empty(), Describe(Messages).constData());
+    Panel->Edit(TEdit::X1)->setText(QStringLiteral("-10"));
+    Panel->Edit(TEdit::X2)->setText(QStringLiteral("10"));
+    Panel->Edit(TEdit::Y1)->setText(QStringLiteral("-5"));
+    Panel->Edit(TEdit::Y2)->setText(QStringLiteral("15.00"));
+    Panel->Edit(TEdit::R1)->setText(QStringLiteral("1e400"));
+    Panel->Edit(TEdit::R2)->setText(QStringLiteral("3"));
+    QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
     const std::vector<TMessage> expected{{QStringLiteral("linpersp"), QMessageBox::Critical,
                                           QStringLiteral("Floating point overflow.")}};
     QVERIFY2(Messages == expected, Describe(Messages).constData());
-    QCOMPARE(Draw3D->State.X1, -10.0);
-    QCOMPARE(Draw3D->State.X2, 10.0);
-    QCOMPARE(Draw3D->State.Y1, -5.0);
-    QCOMPARE(Draw3D->State.Y2, 15.0);
-    QCOMPARE(Draw3D->State.R1, 42.0);
-    QCOMPARE(Draw3D->State.R2, 43.0);
+    QCOMPARE(Panel->Inputs().Window.X1, -10.0);
+    QCOMPARE(Panel->Inputs().Window.X2, 10.0);
+    QCOMPARE(Panel->Inputs().Window.Y1, -5.0);
+    QCOMPARE(Panel->Inputs().Window.Y2, 15.0);
+    QCOMPARE(Panel->Inputs().Limits.R1, 0.5);
+    QCOMPARE(Panel->Inputs().Limits.R2, 3.5);
 }
 
 void TControlPanelTest::SecondStartInsideAMessageBoxIsIgnored() {
-    Panel->EditD->setText(QStringLiteral("2,5"));
+    Panel->Edit(TEdit::D)->setText(QStringLiteral("2,5"));
     OnMessage = [this] {
-        if (Messages.size() == 1) Panel->Start_Button->click();
+        if (Messages.size() == 1) Panel->StartButton()->click();
     };
-    Panel->Start_Button->click();
+    Panel->StartButton()->click();
     QCOMPARE(Messages.size(), size_t{1});
 }
 

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QtTest>
 
-#include "app/ControlPanel.h"
-#include "view/view_window.h"
+#include "windows/ControlPanel.h"
+#include "windows/view_window.h"
 
 class TScaledViewTest : public QObject {
     Q_OBJECT
@@ -19,15 +19,14 @@ class TScaledViewTest : public QObject {
 void TScaledViewTest::PicturePixelIsOneDevicePixel() {
     QApplication::setQuitOnLastWindowClosed(false);
     const TControl_Panel panel;
-    QVERIFY(QTest::qWaitForWindowExposed(Draw3D));
-    QCOMPARE(Draw3D->Image->devicePixelRatioF(), 2.0);
-    Draw3D->Picture.ClearImage({0, 0, 255});
-    uint8_t* pixel = Draw3D->Picture.Row(20) + 3 * 10;
-    pixel[0] = 0; // blue, green, red: red
-    pixel[1] = 0;
-    pixel[2] = 255;
-    Draw3D->RepaintPicture();
-    const QImage shown = Draw3D->Image->grab().toImage(); // in device pixels
+    TDraw3D& view = panel.ViewWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget* image = view.findChild<QWidget*>(QStringLiteral("Image"));
+    QCOMPARE(image->devicePixelRatioF(), 2.0);
+    view.Picture().ClearImage({0, 0, 255});
+    view.Picture().SetPixel(10, 20, {255, 0, 0});
+    view.RepaintPicture();
+    const QImage shown = image->grab().toImage(); // in device pixels
     QCOMPARE(shown.pixelColor(10, 20), QColor(255, 0, 0));
     // Enlarged twofold, the red pixel would cover (20..21, 40..41).
     QCOMPARE(shown.pixelColor(11, 21), QColor(0, 0, 255));

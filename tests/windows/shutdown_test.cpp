@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/ControlPanel.h"
-#include "view/view_window.h"
+#include "windows/ControlPanel.h"
+#include "windows/view_window.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ void TShutdownTest::ClosingThePanelOnlyHidesItClosingTheViewEnds() {
         [&] { Panel->close(); },
         [&] {
             runningAfterPanelClosed = true;
-            viewVisibleAfterPanelClosed = Draw3D->isVisible();
+            viewVisibleAfterPanelClosed = Panel->ViewWindow().isVisible();
         },
-        [&] { Draw3D->close(); },
+        [&] { Panel->ViewWindow().close(); },
     });
     QCOMPARE(result, 0);
     QVERIFY(runningAfterPanelClosed);
@@ -70,11 +70,11 @@ void TShutdownTest::ClosingThePanelOnlyHidesItClosingTheViewEnds() {
 
 void TShutdownTest::ExitHidesTheViewAndEnds() {
     Panel->show();
-    Draw3D->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Draw3D));
-    const int result = RunEventLoop({[&] { Panel->Exit_Button->click(); }});
+    Panel->ViewWindow().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Panel->ViewWindow()));
+    const int result = RunEventLoop({[&] { Panel->ExitButton()->click(); }});
     QCOMPARE(result, 0);
-    QVERIFY(!Draw3D->isVisible());
+    QVERIFY(!Panel->ViewWindow().isVisible());
 }
 
 void TShutdownTest::WithoutADisplayTheProgramSaysSoInOneLine() {

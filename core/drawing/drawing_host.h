@@ -1,0 +1,13 @@
+// What a drawing asks of the window that shows it.
+#pragma once
+
+#include <string_view>
+
+class TDrawingHost {
+  public:
+    virtual ~TDrawingHost() = default;
+    // Copies the picture's current bytes to the screen before returning.
+    virtual void RepaintPicture() = 0;
+    // Shows a message of the program's own ("Chybny vyraz", "Dělení nulou", ...).
+    virtual void ShowError(std::string_view message) = 0;
+};

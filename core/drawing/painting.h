@@ -1,0 +1,23 @@
+// Painting the sorted cells back to front: two filled triangles each, coloured by whether they
+// face the eye, with black edges.
+#pragma once
+
+#include <span>
+
+#include "core/drawing/drawing_host.h"
+#include "core/drawing/quads.h"
+#include "core/perspective/camera.h"
+#include "core/perspective/pixel_mapping.h"
+#include "core/raster/picture.h"
+
+// Triangle A = (P0, P1, P2) filled, its edges P0 P1 and P1 P2; triangle B = (P2, P3, P0)
+// filled, its edges P2 P3 and P3 P0; the diagonal P0 P2 only where the cell folds from its
+// front to its back side. A triangle faces the eye when the angle between the view vector
+// (from its middle corner to the eye) and its normal is below 90 degrees.
+void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
+               TPicture& picture);
+
+// Paints the cells from the last to the first, asking the host for a repaint after every
+// index divisible by 100; repaints counts them as they happen.
+void PaintSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
+                  TPicture& picture, TDrawingHost& host, int& repaints);

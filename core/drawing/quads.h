@@ -1,0 +1,22 @@
+// The cells of the sampled surface and their order by depth.
+#pragma once
+
+#include <span>
+
+#include "core/perspective/vector.h"
+
+// One cell of the sampled surface: corners P0 = f(r, s), P1 = f(r, s + ds),
+// P2 = f(r + dr, s + ds), P3 = f(r + dr, s), and the squared distance from the eye to P0.
+struct TQuad {
+    TPoint3D Corner[4];
+    double Depth = 0;
+};
+
+// The cell list: one static array for the whole run of the program, refilled from index 0 by
+// every drawing.
+constexpr int QuadCapacity = 50001;
+std::span<TQuad, QuadCapacity> Quads();
+
+// Sorts quads[lo..hi] ascending by Depth with the program's own quicksort (middle pivot,
+// scans from both ends), so equal keys end up in its order. 0 <= lo, hi < quads.size().
+void SortQuads(std::span<TQuad> quads, int lo, int hi);

@@ -1,0 +1,13 @@
+// A double raised to a whole power by repeated multiplication, as the power operator "^"
+// computes it for whole exponents.
+#pragma once
+
+#include <cstdint>
+
+// x multiplied into 1 abs(n) times, each product rounded to a double; 1 / product for n < 0.
+// A product beyond the range of a double raises the overflow fault; dividing by a product
+// that underflowed to 0 raises the division-by-zero fault. Bit for bit the result of the
+// multiplications, found without most of them, except where that would take more than some
+// 60 ms (bases within about 2^-9 of 1 with exponents in the hundreds of millions): there the
+// product is e^(abs(n) ln abs(x)) in extended precision, rounded once.
+double IntPower(double x, int32_t n);

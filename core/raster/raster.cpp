@@ -1,0 +1,230 @@
+// Raster primitives: the midpoint line and the triangle fill, integers only, straight into
+// the picture's rows.
+#include "core/raster/raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool Inside(const TPicture& picture, const TPixelPoint& p) {
+    return p.x >= 0 && p.x < picture.Width() && p.y >= 0 && p.y < picture.Height();
+}
+
+// Walks the pixels of the segment ab from its left endpoint (the given order when both share a
+// column) by the midpoint rule: the steep case drives along y, the shallow one along x (which
+// covers the horizontal and diagonal segments and the single pixel). The pixels reach the sink
+// as runs Run(y, x0, x1), the columns x0 <= x1 of row y: one run per row, rows in the order
+// visited. Both endpoints must lie inside the picture.
+template <typename TSink> void TraceSegment(TPixelPoint a, TPixelPoint b, TSink& sink) {
+    if (b.x < a.x) std::swap(a, b);
+    const int dx = b.x - a.x;
+    const int dy = b.y - a.y;
+    const int step = dy > 0 ? 1 : -1; // towards b
+    const int rise = dy * step;       // |dy|
+    int x = a.x;
+    int y = a.y;
+    if (rise > dx) { // steep: y drives, p = |dy|, q = dx
+        int e = 2 * dx - rise;
+        sink.Run(y, x, x);
+        while (y != b.y) {
+            y += step;
+            if (e > 0) { // at a tie (e = 0) x stays on the side of a
+                ++x;
+                e += 2 * (dx - rise);
+            } else {
+                e += 2 * dx;
+            }
+            sink.Run(y, x, x);
+        }
+        return;
+    }
+    // shallow: x drives, p = dx, q = |dy|; a run ends where y moves
+    int e = 2 * rise - dx;
+    int runStart = x;
+    while (x != b.x) {
+        ++x;
+        if (e > 0) {
+            sink.Run(y, runStart, x - 1);
+            y += step;
+            runStart = x;
+            e += 2 * (rise - dx);
+        } else {
+            e += 2 * rise;
+        }
+    }
+    sink.Run(y, runStart, x);
+}
+
+// Writes the colour into the runs of a segment.
+class TPixelWriter {
+  public:
+    TPixelWriter(TPicture& picture, TColor colour) : Picture(picture), Pattern(colour) {}
+    void Run(int y, int x0, int x1) { Picture.FillRun(y, x0, x1, Pattern); }
+
+  private:
+    TPicture& Picture;
+    TPixelPattern Pattern;
+};
+
+// Records, for every row of a triangle's bounding box (row 0 its top row), the leftmost and
+// rightmost column that its outline would set: the pixels themselves are never written.
+class TOutlineSpans {
+  public:
+    TOutlineSpans(int rows, int maxX) {
+        for (int row = 0; row < rows; ++row) {
+            Low[row] = maxX + 1;
+            High[row] = -1;
+        }
+    }
+    void Run(int row, int x0, int x1) {
+        Low[row] = std::min(Low[row], x0);
+        High[row] = std::max(High[row], x1);
+    }
+    int LowAt(int row) const { return Low[row]; }
+    int HighAt(int row) const { return High[row]; }
+
+  private:
+    std::array<int, PictureHeight> Low;
+    std::array<int, PictureHeight> High;
+};
+
+// The marker colour has the same byte in all three places, so its pixels are found in the
+// row's bytes whatever their order.
+static_assert(MarkerColor.Blue == 254 && MarkerColor.Green == 254 && MarkerColor.Red == 254);
+
+bool IsMarker(const uint8_t* pixel) {
+    return pixel[0] == 254 && pixel[1] == 254 && pixel[2] == 254;
+}
+
+// Whether a row of a triangle's bounding box holds a byte 254 anywhere, tested in blocks of
+// a fixed size. The program's own colours contain no byte 254, so this one test settles
+// almost every row, and only a row that fails it is searched pixel by pixel.
+class TBoxRowTest {
+  public:
+    // Columns minX to maxX of a row. A box narrower than a block is tested with a block
+    // that reaches over its edges but stays inside the row's bytes; a stray 254 there only
+    // costs the search.
+    TBoxRowTest(int minX, int maxX) {
+        const int begin = 3 * minX;
+        const int end = 3 * (maxX + 1);
+        if (end - begin <= Block) {
+            First = std::min(begin, PictureBytesPerLine - Block);
+            Blocks = 0;
+            Last = First;
+        } else { // whole blocks from the left, the last one ending at the right edge
+            First = begin;
+            Blocks = (end - begin - 1) / Block;
+            Last = end - Block;
+        }
+    }
+
+    bool HasByte254(const uint8_t* row) const {
+        auto found = Test(row + Last);
+        for (int k = 0; k < Blocks; ++k)
+            found |= Test(row + First + k * Block);
+        return found != 0;
+    }
+
+  private:
+#if defined(__SSE2__)
+    static constexpr int Block = 16;
+    static int Test(const uint8_t* bytes) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(254))));
+    }
+#else
+    static constexpr int Block = 8;
+    // A byte 254 becomes 0 under the xor, and the classic test flags a zero byte (exact as
+    // a yes or no).
+    static uint64_t Test(const uint8_t* bytes) {
+        uint64_t block = 0;
+        std::memcpy(&block, bytes, sizeof block);
+        constexpr uint64_t Ones = 0x0101010101010101;
+        const uint64_t v = block ^ (Ones * 254);
+        return (v - Ones) & ~v & (Ones * 128);
+    }
+#endif
+    int First = 0;
+    int Blocks = 0;
+    int Last = 0;
+};
+
+// First column in [from, to) whose pixel has the marker colour, or to when there is none.
+int FirstMarker(const uint8_t* row, int from, int to) {
+    int x = from;
+    while (x < to) {
+        const void* hit = std::memchr(row + 3 * x, 254, 3 * static_cast<size_t>(to - x));
+        if (hit == nullptr) return to;
+        // A hit is a marker only when it is a pixel's blue byte and the other two agree.
+        x = static_cast<int>((static_cast<const uint8_t*>(hit) - row) / 3);
+        if (IsMarker(row + 3 * x)) return x;
+        ++x;
+    }
+    return to;
+}
+
+// Last column in [from, to) whose pixel has the marker colour, or from - 1 when none.
+int LastMarker(const uint8_t* row, int from, int to) {
+    int last = from - 1;
+    for (int x = FirstMarker(row, from, to); x < to; x = FirstMarker(row, x + 1, to))
+        last = x;
+    return last;
+}
+
+} // namespace
+
+void DrawLine(TPicture& picture, const TPixelPoint& a, const TPixelPoint& b, TColor colour) {
+    if (!Inside(picture, a) || !Inside(picture, b)) return;
+    TPixelWriter writer(picture, colour);
+    TraceSegment(a, b, writer);
+}
+
+// The fill is defined as: draw the outline (p1p2, p2p3, p1p3) in the marker colour, then on
+// every row fill from the first to the last marker pixel between minX and maxX. The same
+// spans come out here without writing the outline: the edges are traced into per-row
+// extremes, and a row of the box is searched for markers that were there before the call
+// only when it holds a byte 254 at all. Rows do not influence each other, so the bytes end
+// up exactly the same, whatever the fill colour (the marker colour included: every outline
+// pixel lies inside its row's span and is filled over).
+void FillTriangle(TPicture& picture, const TPixelPoint& p1, const TPixelPoint& p2,
+                  const TPixelPoint& p3, TColor colour) {
+    const int minX = std::min({p1.x, p2.x, p3.x});
+    const int maxX = std::max({p1.x, p2.x, p3.x});
+    const int minY = std::min({p1.y, p2.y, p3.y});
+    const int maxY = std::max({p1.y, p2.y, p3.y});
+    if (minX < 0 || maxX >= picture.Width() || minY < 0 || maxY >= picture.Height()) return;
+
+    // The edges are traced with rows counted from the top of the box; moving a segment by
+    // whole rows moves its pixels with it.
+    TOutlineSpans outline(maxY - minY + 1, maxX);
+    const TPixelPoint q1{p1.x, p1.y - minY}, q2{p2.x, p2.y - minY}, q3{p3.x, p3.y - minY};
+    TraceSegment(q1, q2, outline);
+    TraceSegment(q2, q3, outline);
+    TraceSegment(q1, q3, outline);
+
+    const TPixelPattern fill(colour);
+    const TBoxRowTest boxRow(minX, maxX);
+    for (int y = minY; y <= maxY; ++y) {
+        // The three edges together pass through every row from minY to maxY.
+        const int low = outline.LowAt(y - minY);
+        const int high = outline.HighAt(y - minY);
+        assert(low <= high);
+        const uint8_t* row = picture.Row(y);
+        if (!boxRow.HasByte254(row)) {
+            picture.FillRun(y, low, high, fill); // no marker anywhere in this row of the box
+            continue;
+        }
+        const int xl = FirstMarker(row, minX, low);
+        const int xr = std::max(high, LastMarker(row, high + 1, maxX + 1));
+        picture.FillRun(y, xl, xr, fill);
+    }
+}

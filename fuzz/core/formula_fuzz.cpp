@@ -1,0 +1,91 @@
+// libFuzzer target: any bytes as a formula compile to a program or a message, and evaluate to a
+// value, a message or a floating-point fault, without touching memory outside their arrays.
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "core/formula/compiler.h"
+#include "core/formula/compiler_stages.h"
+#include "core/formula/evaluator.h"
+#include "core/formula/functions.h"
+#include "core/formula/messages.h"
+#include "core/numeric/float_fault.h"
+
+namespace {
+
+bool IsProgramTag(uint8_t tag) {
+    return tag == '$' || std::strchr("KNRSTXYZ+-*/^", tag) != nullptr ||
+           FunctionOfToken(tag) != nullptr;
+}
+
+bool IsEvaluatorMessage(std::string_view message) {
+    for (const std::string_view known :
+         {MsgBadExpression, MsgDivisionByZero, MsgBadPowerBase, MsgBadLogArgument,
+          MsgUndefinedTangent, MsgNegativeSqrtArgument, MsgBadArcsinArgument, MsgBadArccosArgument,
+          MsgBadFactorialArgument}) {
+        if (message == known) return true;
+    }
+    return false;
+}
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// A compiled program: items with program tags, then end markers to the last entry.
+void CheckProgram(const TRpnProgram& program) {
+    size_t items = 0;
+    while (items < program.size() && program[items].Tag != '%') {
+        Require(IsProgramTag(program[items].Tag));
+        ++items;
+    }
+    Require(items >= 1 && items < program.size());
+    for (size_t i = items; i < program.size(); ++i)
+        Require(program[i].Tag == '%');
+}
+
+void EvaluateAt(const TRpnProgram& program, double r, double s) {
+    std::string_view message;
+    try {
+        EvaluateFormula(program, message, {.R = r, .S = s});
+        Require(message.empty() || IsEvaluatorMessage(message));
+    } catch (const TFloatFault&) {
+        // An expected outcome: the fault ends the evaluation.
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view formula(reinterpret_cast<const char*>(data), size);
+    TRpnProgram program;
+    std::string_view message;
+    try {
+        message = CompileFormula(formula, program);
+    } catch (const TFloatFault& fault) {
+        Require(fault.Kind() == TFloatFaultKind::Overflow); // a number beyond the double range
+        return 0;
+    }
+    if (!message.empty()) {
+        Require(message == MsgCompileBadExpression || message == MsgCompileBadNumber);
+        // The evaluator passes a compile message through without running anything.
+        std::string_view passed = message;
+        EvaluateFormula(program, passed, TFormulaVariables{});
+        Require(passed == message);
+        return 0;
+    }
+    Require(EncodeFormula(formula) != MsgCompileBadExpression);
+    CheckProgram(program);
+    const TRpnProgram compiled = program;
+    const double pairs[][2] = {{0, 0}, {1.5, -2.25}, {6.28, 3.14}, {-1e300, 1e-300}};
+    for (const auto& pair : pairs)
+        EvaluateAt(program, pair[0], pair[1]);
+    for (size_t i = 0; i < program.size(); ++i) {
+        Require(program[i].Tag == compiled[i].Tag);
+        Require(std::bit_cast<uint64_t>(program[i].Value) ==
+                std::bit_cast<uint64_t>(compiled[i].Value));
+    }
+    return 0;
+}

@@ -1,0 +1,374 @@
+// The Start command's drawing on the core: sampling, the depth sort, painting, and its
+// messages.
+#include "core/drawing/surface_drawing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/drawing/colours.h"
+#include "core/drawing/quads.h"
+#include "core/numeric/extended.h"
+#include "core/perspective/camera.h"
+#include "core/perspective/pixel_mapping.h"
+#include "core/perspective/projected_drawing.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Records what the drawing asks of its window.
+class TRecordingHost : public TDrawingHost {
+  public:
+    void RepaintPicture() override { Calls.push_back("repaint"); }
+    void ShowError(std::string_view message) override {
+        Calls.push_back("error");
+        Errors.emplace_back(message);
+    }
+    std::vector<std::string> Calls;
+    std::vector<std::string> Errors;
+};
+
+bool OnlyBackground(const TPicture& picture) {
+    return CountColour(picture, BackgroundColor) == PictureWidth * PictureHeight;
+}
+
+// Whether some pixel of the 3x3 block around (x, y) is black.
+bool BlackNear(const TPicture& picture, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (picture.PixelAt(x + dx, y + dy) == EdgeColor) return true;
+        }
+    }
+    return false;
+}
+
+class SurfaceDrawingTest : public testing::Test {
+  protected:
+    void SetUp() override { Picture.PrepareImage(PictureWidth, PictureHeight); }
+
+    // Reads the texts and draws; the inputs and the view they give stay for the checks.
+    void Draw() {
+        ASSERT_EQ(ReadParameters(Texts, Inputs), std::nullopt);
+        Camera = SetCamera(Inputs.Alfa, Inputs.Beta, Inputs.D);
+        const TPictureWindow& window = Inputs.Window;
+        Mapping = SetWindow(Picture, window.X1, window.X2, window.Y1, window.Y2);
+        DrawSurface(Inputs, Picture, Host, Report);
+    }
+
+    // The surface x = r, y = s, z = 0.
+    void FlatParameterPlane() {
+        Texts[TEdit::RovX] = "r";
+        Texts[TEdit::RovY] = "s";
+        Texts[TEdit::RovZ] = "0";
+    }
+
+    // Sets the four parameter limits.
+    void Limits(const char* r1, const char* r2, const char* s1, const char* s2) {
+        Texts[TEdit::R1] = r1;
+        Texts[TEdit::R2] = r2;
+        Texts[TEdit::S1] = s1;
+        Texts[TEdit::S2] = s2;
+    }
+
+    TPanelTexts Texts;
+    TDrawingInputs Inputs;
+    TCamera Camera;
+    TPixelMapping Mapping;
+    TRecordingHost Host;
+    TDrawingReport Report;
+    static inline TPicture Picture;
+};
+
+TEST_F(SurfaceDrawingTest, DesignTorus) {
+    Draw();
+    EXPECT_EQ(Report.Message, "");
+    EXPECT_EQ(Report.Steps.DR, 0.0785);
+    EXPECT_EQ(Report.Steps.DS, 0.157);
+    EXPECT_EQ(Report.Cells, 81 * 21);
+    const auto cells = Quads().first(Report.Cells);
+    EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end(),
+                               [](const TQuad& a, const TQuad& b) { return a.Depth < b.Depth; }));
+    // Painted from index 1700 down to 0, a repaint at 1700, 1600, ..., 100 and 0.
+    EXPECT_EQ(Report.Repaints, 18);
+    EXPECT_EQ(std::count(Host.Calls.begin(), Host.Calls.end(), "repaint"), 18);
+    EXPECT_TRUE(Host.Errors.empty());
+    EXPECT_GT(CountColour(Picture, FrontColor), 1000);
+    EXPECT_GT(CountColour(Picture, BackColor), 1000);
+    EXPECT_GT(CountColour(Picture, EdgeColor), 1000);
+    EXPECT_GT(CountColour(Picture, BackgroundColor), 1000);
+    EXPECT_EQ(CountColour(Picture, {254, 254, 254}), 0);
+}
+
+TEST_F(SurfaceDrawingTest, DepthIsTheSquaredDistanceFromTheEyeToTheFirstCorner) {
+    Draw();
+    for (const int index : {0, 850, 1700}) {
+        const TQuad& quad = Quads()[index];
+        const TPoint3D d = VecSub(quad.Corner[0], Camera.Eye);
+        EXPECT_DOUBLE_EQ(quad.Depth, d.X * d.X + d.Y * d.Y + d.Z * d.Z);
+    }
+}
+
+TEST_F(SurfaceDrawingTest, ASecondDrawingEvaluatesItsOwnFormulas) {
+    // The same parameter grid as the torus before it, other formulas: every corner must come
+    // from the new ones, none from the points of the first drawing.
+    Draw();
+    Texts[TEdit::RovX] = "r";
+    Texts[TEdit::RovY] = "s";
+    Texts[TEdit::RovZ] = "r+s";
+    Draw();
+    ASSERT_EQ(Report.Message, "");
+    ASSERT_EQ(Report.Cells, 1701);
+    for (const TQuad& quad : Quads().first(Report.Cells)) {
+        for (const TPoint3D& corner : quad.Corner) {
+            ASSERT_EQ(corner.Z, static_cast<double>(static_cast<long double>(corner.X) + corner.Y));
+        }
+    }
+}
+
+TEST_F(SurfaceDrawingTest, BackwardRangeOfROneColumnOfTwentyCells) {
+    FlatParameterPlane();
+    Limits("1", "0", "0", "1");
+    Draw();
+    EXPECT_EQ(Report.Message, "");
+    ASSERT_EQ(Report.Cells, 20);
+    for (const TQuad& quad : Quads().first(20)) {
+        EXPECT_EQ(quad.Corner[0].X, 1);
+        EXPECT_EQ(quad.Corner[2].X, 0.9875);
+    }
+}
+
+TEST_F(SurfaceDrawingTest, BothRangesBackwardOneCellOneRepaint) {
+    Limits("1", "0", "1", "0");
+    Draw();
+    EXPECT_EQ(Report.Cells, 1);
+    EXPECT_EQ(Report.Repaints, 1);
+}
+
+TEST_F(SurfaceDrawingTest, FlatPlaneSeenFromAboveFacesAwayEverywhere) {
+    FlatParameterPlane();
+    Limits("0", "1", "0", "1");
+    Draw();
+    EXPECT_EQ(Report.Message, "");
+    EXPECT_EQ(CountColour(Picture, FrontColor), 0);
+    EXPECT_GT(CountColour(Picture, BackColor), 0);
+}
+
+// One big cell, the square (0.5, 0.5), (0.5, -0.5), (-0.5, -0.5), (-0.5, 0.5) with the
+// diagonal P0 P2 through the origin, in a window of -4 to 4.
+class OneBigCellTest : public SurfaceDrawingTest {
+  protected:
+    void DrawCell(const char* z) {
+        Texts[TEdit::RovX] = "(r-0.99375)*80";
+        Texts[TEdit::RovY] = "(s-0.975)*20";
+        Texts[TEdit::RovZ] = z;
+        Texts[TEdit::X1] = "-4";
+        Texts[TEdit::X2] = "4";
+        Texts[TEdit::Y1] = "-4";
+        Texts[TEdit::Y2] = "4";
+        Texts[TEdit::Alfa] = "315";
+        Limits("1", "0", "1", "0");
+        Draw();
+        ASSERT_EQ(Report.Cells, 1);
+    }
+    bool DiagonalDrawn() const { return BlackNear(Picture, MapX(Mapping, 0), MapY(Mapping, 0)); }
+};
+
+TEST_F(OneBigCellTest, AFlatCellHasNoDiagonal) {
+    DrawCell("0");
+    EXPECT_FALSE(DiagonalDrawn());
+    EXPECT_TRUE(CountColour(Picture, FrontColor) == 0 || CountColour(Picture, BackColor) == 0);
+}
+
+TEST_F(OneBigCellTest, ACellThatFoldsGetsItsDiagonal) {
+    // A valley along the diagonal, its corners P1 = (0.5, -0.5, 3) and P3 = (-0.5, 0.5, 3)
+    // raised. By hand, with the eye towards (1, -1, 0.7): the normal of A = (P0, P1, P2) is
+    // (3, -3, -1), facing the eye; that of B = (P2, P3, P0) is (-3, 3, -1), facing away.
+    // B is painted over A, and only the diagonal draws the line P0 P2 through the origin.
+    DrawCell("3*((r-0.99375)*80-(s-0.975)*20)^2");
+    EXPECT_GT(CountColour(Picture, BackColor), 100);
+    EXPECT_TRUE(DiagonalDrawn());
+}
+
+TEST_F(SurfaceDrawingTest, ACompileErrorInYStopsBeforeSampling) {
+    Texts[TEdit::RovY] = "sin x";
+    Draw();
+    EXPECT_EQ(Host.Errors, std::vector<std::string>{"Chybny vyraz"});
+    EXPECT_EQ(Report.Cells, 0);
+    EXPECT_EQ(Report.Repaints, 0);
+    EXPECT_TRUE(OnlyBackground(Picture));
+}
+
+TEST_F(SurfaceDrawingTest, AnEvaluationErrorAtTheThirdCornerStopsAtOnce) {
+    Texts[TEdit::RovX] = "sqrt(1-r)";
+    Limits("1", "2", "0", "1");
+    Draw();
+    EXPECT_EQ(Host.Errors, std::vector<std::string>{"Záporný argument odmocniny"});
+    EXPECT_EQ(Report.Cells, 0);
+    // P0 at (1, 0) and P1 at (1, 0.05) were evaluated into the first cell; P2 at
+    // (1.0125, 0.05) failed.
+    const TQuad& first = Quads()[0];
+    EXPECT_EQ(first.Corner[0].X, 0);
+    EXPECT_EQ(first.Corner[0].Z, 0); // 2 sin 0
+    EXPECT_EQ(first.Corner[1].X, 0);
+    EXPECT_EQ(first.Corner[1].Z, static_cast<double>(2 * std::sin(0.05L)));
+    EXPECT_TRUE(OnlyBackground(Picture));
+}
+
+TEST_F(SurfaceDrawingTest, EqualLimitsAreTooManyCells) {
+    Limits("0", "0", "3.14", "6.28");
+    Draw();
+    EXPECT_EQ(Host.Errors, std::vector<std::string>{"Příliš mnoho buněk: zkontrolujte meze r a s"});
+    EXPECT_EQ(Report.Cells, QuadCapacity);
+    EXPECT_EQ(Report.Repaints, 0);
+    EXPECT_TRUE(OnlyBackground(Picture));
+}
+
+TEST_F(SurfaceDrawingTest, EqualWindowLimitsDivideByZeroBeforeCompiling) {
+    Texts[TEdit::X2] = "-7";
+    Texts[TEdit::RovX] = "b";
+    ASSERT_EQ(ReadParameters(Texts, Inputs), std::nullopt);
+    try {
+        DrawSurface(Inputs, Picture, Host, Report);
+        ADD_FAILURE() << "no fault";
+    } catch (const TFloatFault& fault) {
+        EXPECT_EQ(fault.Kind(), TFloatFaultKind::DivisionByZero);
+    }
+    EXPECT_TRUE(Host.Errors.empty());
+    EXPECT_TRUE(OnlyBackground(Picture));
+}
+
+std::string Number(double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return "(" + std::string(buffer, end) + ")";
+}
+
+TEST_F(SurfaceDrawingTest, AFaultWhilePaintingKeepsAndShowsWhatWasPainted) {
+    // A strip from the origin to a point 1e-8 in front of the plane through the eye: the
+    // nearest cells project beyond the range of a pixel column and are painted last.
+    const TCamera camera = SetCamera(30, 25, 15);
+    const double inFront = 15 - 1e-8;
+    const TPoint3D end{camera.ViewDir.X * inFront + camera.AxisU.X,
+                       camera.ViewDir.Y * inFront + camera.AxisU.Y,
+                       camera.ViewDir.Z * inFront + camera.AxisU.Z};
+    Texts[TEdit::RovX] = "r*" + Number(end.X) + "+s*" + Number(camera.AxisV.X);
+    Texts[TEdit::RovY] = "r*" + Number(end.Y) + "+s*" + Number(camera.AxisV.Y);
+    Texts[TEdit::RovZ] = "r*" + Number(end.Z) + "+s*" + Number(camera.AxisV.Z);
+    Limits("0", "1", "0", "1");
+    try {
+        Draw();
+        ADD_FAILURE() << "no fault";
+    } catch (const TFloatFault& fault) {
+        EXPECT_EQ(fault.Kind(), TFloatFaultKind::InvalidOperation);
+    }
+    EXPECT_EQ(Host.Calls.back(), "repaint");
+    EXPECT_GT(CountColour(Picture, FrontColor) + CountColour(Picture, BackColor), 100);
+}
+
+// The cells painted as written, each corner projected anew by FillTriangle3D and
+// DrawSegment3D: the picture the drawing must give byte for byte.
+void PaintAsWritten(int cells, const TCamera& camera, const TPixelMapping& mapping,
+                    TPicture& picture) {
+    const auto fill = [&](TPoint3D a, TPoint3D b, TPoint3D c, bool front) {
+        FillTriangle3D(camera, mapping, picture, a, b, c, front ? FrontColor : BackColor);
+    };
+    const auto edge = [&](TPoint3D a, TPoint3D b) {
+        DrawSegment3D(camera, mapping, picture, a, b, EdgeColor);
+    };
+    for (int i = cells - 1; i >= 0; --i) {
+        const auto& [p0, p1, p2, p3] = Quads()[i].Corner;
+        const bool frontA =
+            CosAngle(VecSub(p1, camera.Eye), Cross(VecSub(p1, p2), VecSub(p1, p0))) > 0;
+        fill(p0, p1, p2, frontA);
+        edge(p0, p1);
+        edge(p1, p2);
+        const bool frontB =
+            CosAngle(VecSub(p3, camera.Eye), Cross(VecSub(p3, p0), VecSub(p3, p2))) > 0;
+        fill(p2, p3, p0, frontB);
+        edge(p2, p3);
+        edge(p3, p0);
+        if (frontA != frontB) edge(p0, p2);
+    }
+}
+
+TEST_F(SurfaceDrawingTest, PaintsTheSameBytesAsProjectingEveryCornerAnew) {
+    struct TScene {
+        const char* Name;
+        const char* Alfa;
+        const char* Beta;
+        const char* Distance;
+        const char* X1;
+    };
+    // The default view, a zoomed one with many cells partly outside the picture, one from
+    // below, and an eye so close that parts of the torus lie behind it.
+    const TScene scenes[] = {{"default", "30", "25", "15", "-7"},
+                             {"zoomed", "30", "25", "15", "-2"},
+                             {"from below", "200", "-35", "12", "-7"},
+                             {"eye inside", "30", "10", "5", "-7"}};
+    for (const TScene& scene : scenes) {
+        SCOPED_TRACE(scene.Name);
+        Texts[TEdit::Alfa] = scene.Alfa;
+        Texts[TEdit::Beta] = scene.Beta;
+        Texts[TEdit::D] = scene.Distance;
+        Texts[TEdit::X1] = scene.X1;
+        Texts[TEdit::X2] = std::string(scene.X1 + 1);
+        Texts[TEdit::Y1] = scene.X1;
+        Texts[TEdit::Y2] = std::string(scene.X1 + 1);
+        Draw();
+        ASSERT_EQ(Report.Message, "");
+        static TPicture expected;
+        expected.PrepareImage(PictureWidth, PictureHeight);
+        expected.ClearImage(BackgroundColor);
+        PaintAsWritten(Report.Cells, Camera, Mapping, expected);
+        EXPECT_TRUE(std::equal(Picture.Bytes(),
+                               Picture.Bytes() + PictureBytesPerLine * PictureHeight,
+                               expected.Bytes()));
+    }
+}
+
+// The quicksort's order of equal keys, traced by hand: keys 2, 1, 2, 1 labelled a, b, c, d
+// end up as d, b, a, c (a stable sort would give b, d, a, c).
+TEST(SortQuadsTest, EqualKeysFallAsTheQuicksortOrdersThem) {
+    std::vector<TQuad> quads(4);
+    const double keys[] = {2, 1, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        quads[i].Depth = keys[i];
+        quads[i].Corner[0].X = i;
+    }
+    SortQuads(quads, 0, 3);
+    const double labels[] = {3, 1, 0, 2};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(quads[i].Corner[0].X, labels[i]) << i;
+}
+
+TEST(SortQuadsTest, AgreesWithStdSortOnManyShapesOfInput) {
+    std::mt19937 random(7);
+    for (const char* shape : {"random", "equal", "sorted", "reversed", "few keys"}) {
+        SCOPED_TRACE(shape);
+        std::vector<TQuad> quads(5000);
+        std::vector<double> expected;
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const std::string_view kind = shape;
+            double key = std::uniform_real_distribution<double>(0, 100)(random);
+            if (kind == "equal") key = 1;
+            if (kind == "sorted") key = static_cast<double>(i);
+            if (kind == "reversed") key = -static_cast<double>(i);
+            if (kind == "few keys") key = static_cast<double>(random() % 3);
+            quads[i].Depth = key;
+            quads[i].Corner[1].Y = key; // travels with its record
+            expected.push_back(key);
+        }
+        std::sort(expected.begin(), expected.end());
+        SortQuads(quads, 0, static_cast<int>(quads.size()) - 1);
+        for (size_t i = 0; i < quads.size(); ++i) {
+            ASSERT_EQ(quads[i].Depth, expected[i]) << i;
+            ASSERT_EQ(quads[i].Corner[1].Y, quads[i].Depth) << i;
+        }
+    }
+}
+
+} // namespace

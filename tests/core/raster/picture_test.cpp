@@ -1,0 +1,62 @@
+// The picture: its size, its clearing, and its pixels stored as bytes blue, green, red.
+#include "core/raster/picture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPicture& SharedPicture() {
+    static TPicture picture;
+    picture.PrepareImage(500, 500);
+    return picture;
+}
+
+TEST(PictureTest, PrepareImageMakesItWhiteAndClearImageStoresBlueGreenRed) {
+    TPicture& picture = SharedPicture();
+    EXPECT_EQ(picture.Width(), 500);
+    EXPECT_EQ(picture.Height(), 500);
+    EXPECT_EQ(picture.Row(123)[3 * 45], 255);
+    picture.ClearImage({255, 255, 230});
+    for (const int y : {0, 250, 499}) {
+        for (const int x : {0, 1, 499}) {
+            const uint8_t* pixel = picture.Row(y) + 3 * x;
+            EXPECT_EQ(pixel[0], 230);
+            EXPECT_EQ(pixel[1], 255);
+            EXPECT_EQ(pixel[2], 255);
+        }
+    }
+}
+
+TEST(PictureTest, APixelIsReadAsItWasSet) {
+    TPicture& picture = SharedPicture();
+    picture.SetPixel(7, 3, {10, 20, 30});
+    EXPECT_EQ(picture.PixelAt(7, 3), (TColor{10, 20, 30}));
+    const uint8_t* pixel = picture.Row(3) + 3 * 7;
+    EXPECT_EQ(pixel[0], 30);
+    EXPECT_EQ(pixel[2], 10);
+}
+
+// Runs are written in blocks of four and eight pixels whose last block may overlap the one
+// before it: every length and start must set exactly its own pixels.
+TEST(PictureTest, ARunSetsExactlyItsPixels) {
+    TPicture& picture = SharedPicture();
+    const TColor background{1, 2, 3};
+    const TColor paint{200, 100, 50};
+    const TPixelPattern pattern(paint);
+    for (const int first : {0, 1, 5, 17, 480}) {
+        for (int length = 1; length <= 20 && first + length <= 500; ++length) {
+            SCOPED_TRACE(testing::Message() << "first " << first << ", length " << length);
+            picture.ClearImage(background);
+            const int last = first + length - 1;
+            picture.FillRun(9, first, last, pattern);
+            for (int x = 0; x < 500; ++x) {
+                const bool inside = x >= first && x <= last;
+                ASSERT_EQ(picture.PixelAt(x, 9), inside ? paint : background) << x;
+            }
+            ASSERT_EQ(picture.PixelAt(first, 8), background);
+            ASSERT_EQ(picture.PixelAt(first, 10), background);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The renderers of two builds (g++ and clang++) draw the same bytes: a handful of scenes, each
+# written as PPM by both and compared, with their --info lines and exit statuses.
+set -uo pipefail
+FIRST="${1:?first build folder}"
+SECOND="${2:?second build folder}"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+scenes=(
+    "default|"
+    "zoomed|--x1 -2 --x2 2 --y1 -2"
+    "from below|--alpha 200 --beta -35 --distance 12"
+    "eye inside|--beta 10 --distance 5"
+    "saddle|--fx r --fy s --fz sin(r)*cos(s) --r1 -3 --r2 3 --s1 -3 --s2 3 --distance 20"
+    "sphere|--fx sin(s)*cos(r) --fy sin(s)*sin(r) --fz cos(s) --s1 0 --s2 3.14 --distance 5 --x1 -1.5 --x2 1.5 --y1 -1.5"
+    "powers and factorials|--fz (1+r/100)^50+fa(3)/s --fx r^3 --fy s^(-2)"
+    "a fault while painting|--fz exp(r*1000)"
+)
+for scene in "${scenes[@]}"; do
+    name="${scene%%|*}"
+    read -ra arguments <<<"${scene#*|}"
+    "$FIRST/linpersp-render" "${arguments[@]}" --info -o "$WORK/first.ppm" >"$WORK/first.info" 2>&1
+    echo "exit $?" >>"$WORK/first.info"
+    "$SECOND/linpersp-render" "${arguments[@]}" --info -o "$WORK/second.ppm" >"$WORK/second.info" 2>&1
+    echo "exit $?" >>"$WORK/second.info"
+    if cmp -s "$WORK/first.ppm" "$WORK/second.ppm" && cmp -s "$WORK/first.info" "$WORK/second.info"; then
+        echo "ok: $name"
+    else
+        echo "FAILED: $name differs between $FIRST and $SECOND"
+        failures=$((failures + 1))
+    fi
+done
+echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,302 @@
+// The control panel: its controls, the view window's start-up, and the handlers of its events.
+#include "windows/ControlPanel.h"
+
+#include <exception>
+#include <optional>
+#include <string_view>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/drawing/parameters.h"
+#include "core/drawing/surface_drawing.h"
+#include "core/formula/messages.h"
+#include "core/numeric/float_fault.h"
+#include "windows/view_window.h"
+
+namespace {
+
+// Where the panel stands: its frame's top-left corner at (54, 100), outer size 308 x 224.
+// Qt sizes a window by its client area and places it by its frame, so the outer size is
+// mapped to a client area by the usual frame of a 4-pixel border and a 23-pixel caption bar:
+// 300 x 197. The controls are placed relative to that client area.
+constexpr int PanelLeft = 54;
+constexpr int PanelTop = 100;
+constexpr int FrameBorder = 4;
+constexpr int CaptionBarHeight = 23;
+constexpr int PanelClientWidth = 308 - 2 * FrameBorder;
+constexpr int PanelClientHeight = 224 - CaptionBarHeight - FrameBorder;
+
+// Where the view window goes at start-up: its frame at (370, 100), right of the panel.
+constexpr int ViewLeft = 370;
+constexpr int ViewTop = 100;
+
+constexpr int ControlFontPixels = 10;
+constexpr int StaticTextFontPixels = 15;
+
+enum class TControlKind { Button, StaticText, Edit };
+
+// One control of the panel: an edit takes its name and first text from the inputs' table.
+struct TControlRow {
+    TControlKind Kind;
+    const char* Name; // buttons and static texts
+    TEdit Edit;       // edits
+    int Left, Top, Width, Height;
+    const char* Caption; // buttons and static texts
+};
+
+constexpr TControlRow Button(const char* name, int left, int top, int width, int height,
+                             const char* caption) {
+    return {TControlKind::Button, name, TEdit::X1, left, top, width, height, caption};
+}
+constexpr TControlRow StaticText(const char* name, int left, int top, int width, int height,
+                                 const char* caption) {
+    return {TControlKind::StaticText, name, TEdit::X1, left, top, width, height, caption};
+}
+constexpr TControlRow EditOf(TEdit edit, int left, int top, int width, int height) {
+    return {TControlKind::Edit, nullptr, edit, left, top, width, height, nullptr};
+}
+
+// The panel's controls in their tab order, placed in its client area.
+constexpr TControlRow Controls[] = {
+    Button("Start_Button", 124, 7, 39, 20, "Start"),
+    StaticText("StaticText10", 13, 7, 76, 20, "Perspectine"),
+    EditOf(TEdit::Alfa, 124, 33, 39, 21),
+    EditOf(TEdit::Beta, 124, 59, 39, 21),
+    StaticText("StaticText14", 215, 33, 39, 20, "Scale"),
+    StaticText("StaticText15", 169, 59, 20, 20, "x ="),
+    StaticText("StaticText16", 169, 85, 21, 20, "y ="),
+    EditOf(TEdit::X1, 189, 59, 39, 21),
+    EditOf(TEdit::X2, 234, 59, 40, 21),
+    EditOf(TEdit::Y1, 189, 85, 39, 21),
+    EditOf(TEdit::Y2, 234, 85, 40, 21),
+    Button("Exit_Button", 169, 7, 40, 20, "Exit"),
+    StaticText("StaticText1", 169, 111, 111, 20, "Parameters Limits"),
+    EditOf(TEdit::R1, 189, 137, 39, 21),
+    EditOf(TEdit::R2, 234, 137, 40, 21),
+    EditOf(TEdit::S1, 189, 163, 39, 21),
+    EditOf(TEdit::S2, 234, 163, 40, 21),
+    StaticText("StaticText2", 169, 137, 15, 20, "r="),
+    StaticText("StaticText3", 169, 163, 18, 20, "s="),
+    StaticText("StaticText4", 13, 111, 39, 20, "x(r,s)="),
+    EditOf(TEdit::RovX, 59, 111, 104, 21),
+    EditOf(TEdit::RovY, 59, 137, 104, 21),
+    EditOf(TEdit::RovZ, 59, 163, 104, 21),
+    StaticText("StaticText5", 13, 137, 40, 20, "y(r,s)="),
+    StaticText("StaticText6", 13, 163, 39, 20, "z(r,s)="),
+    StaticText("StaticText7", 13, 33, 93, 20, "Horizont. angle"),
+    StaticText("StaticText8", 13, 59, 86, 20, "Vertical angle"),
+    StaticText("StaticText9", 13, 85, 69, 20, "Center Dist"),
+    EditOf(TEdit::D, 124, 85, 39, 21),
+};
+static_assert(std::size(Controls) == 29);
+
+// "MS Sans Serif" at a character height of pixels. Where it is missing, a narrow sans-serif
+// font at the same height, so that the captions fit the widths of their static texts as they
+// do in the panel's own font; failing that, the system's sans-serif font.
+QFont PanelFont(int pixels) {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void ShowModalMessage(const TMessage& message) {
+    QMessageBox box(message.Icon, message.Caption, message.Text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+QWidget* CreateControl(const TControlRow& row, QWidget* panel) {
+    QWidget* control = nullptr;
+    QString name = QString::fromUtf8(row.Name ? row.Name : "");
+    switch (row.Kind) {
+    case TControlKind::Button: {
+        auto* button = new QPushButton(QString::fromUtf8(row.Caption), panel);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        control = button;
+        break;
+    }
+    case TControlKind::StaticText: {
+        auto* label = new QLabel(QString::fromUtf8(row.Caption), panel);
+        label->setFont(PanelFont(StaticTextFontPixels));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setFocusPolicy(Qt::NoFocus);
+        control = label;
+        break;
+    }
+    case TControlKind::Edit: {
+        const TInputField& field = InputField(row.Edit);
+        control = new QLineEdit(FromUtf8(field.Default), panel);
+        control->setEnabled(!field.Derived); // Y2 follows from the other edges
+        name = FromUtf8(field.EditName);
+        break;
+    }
+    }
+    control->setObjectName(name);
+    control->setGeometry(row.Left, row.Top, row.Width, row.Height);
+    return control;
+}
+
+// The drawing's window: the view window, and the program's own messages in an error box.
+class TViewWindowHost final : public TDrawingHost {
+  public:
+    TViewWindowHost(TDraw3D& window, const std::function<void(const TMessage&)>& show)
+        : Window(window), ShowMessage(show) {}
+    void RepaintPicture() override { Window.RepaintPicture(); }
+    void ShowError(std::string_view message) override {
+        // A drawing whose formula fails has already cleared the picture; the screen shows that
+        // before the box waits for the user, as nothing else repaints an uncovered window.
+        Window.RepaintPicture();
+        ShowMessage({QStringLiteral("Error"), QMessageBox::Critical, FromUtf8(message)});
+    }
+
+  private:
+    TDraw3D& Window;
+    const std::function<void(const TMessage&)>& ShowMessage;
+};
+
+} // namespace
+
+TControl_Panel::TControl_Panel(TMessageShower showMessage)
+    : ShowMessage(showMessage ? std::move(showMessage) : ShowModalMessage) {
+    setObjectName(QStringLiteral("Control_Panel"));
+    setWindowTitle(QStringLiteral("Lin. Perspective - Control Panel"));
+    setFont(PanelFont(ControlFontPixels));
+    resize(PanelClientWidth, PanelClientHeight);
+    move(PanelLeft, PanelTop);
+    CreateControls();
+    for (const TEdit edit : {TEdit::X1, TEdit::X2, TEdit::Y1})
+        Edit(edit)->installEventFilter(this);
+    SetDraw3D();
+}
+
+TControl_Panel::~TControl_Panel() {
+    // No loss of focus may reach SetY2 while the windows are taken apart.
+    for (const TEdit edit : {TEdit::X1, TEdit::X2, TEdit::Y1})
+        Edit(edit)->removeEventFilter(this);
+    Draw3D.reset();
+}
+
+// Creates the controls in the table's order, which is their tab order: Tab visits those that
+// take the focus in it, passing by the static texts and the disabled EditY2.
+void TControl_Panel::CreateControls() {
+    QWidget* previous = nullptr;
+    for (const TControlRow& row : Controls) {
+        QWidget* control = CreateControl(row, this);
+        if (row.Kind == TControlKind::Edit)
+            Edits[static_cast<int>(row.Edit)] = static_cast<QLineEdit*>(control);
+        if (row.Kind == TControlKind::StaticText) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    Start_Button = findChild<QPushButton*>(QStringLiteral("Start_Button"));
+    Exit_Button = findChild<QPushButton*>(QStringLiteral("Exit_Button"));
+    connect(Start_Button, &QPushButton::clicked, this, &TControl_Panel::Plocha);
+    connect(Exit_Button, &QPushButton::clicked, this, &TControl_Panel::Exit);
+}
+
+// Creates the view window with a 500 x 500 client area and picture, puts it right of the
+// panel and shows it.
+void TControl_Panel::SetDraw3D() {
+    Draw3D = std::make_unique<TDraw3D>();
+    Draw3D->resize(PictureWidth, PictureHeight);
+    Draw3D->PrepareImage(PictureWidth, PictureHeight);
+    Draw3D->move(ViewLeft, ViewTop);
+    Draw3D->setWindowTitle(QStringLiteral("Param Plane - Hide of Edges"));
+    Draw3D->show();
+}
+
+void TControl_Panel::Show(const TMessage& message) const {
+    ShowMessage(message);
+}
+
+// Runs an event handler's work; a fault it raises ends the work and is reported in a box
+// with the application's title, so no exception ever leaves a handler.
+template <typename TWork> void TControl_Panel::RunHandler(TWork&& work) const {
+    try {
+        work();
+    } catch (const TFloatFault& fault) {
+        Show({ApplicationTitle, QMessageBox::Critical, FromUtf8(FloatFaultMessage(fault))});
+    } catch (const std::exception& error) {
+        Show({ApplicationTitle, QMessageBox::Critical, QString::fromUtf8(error.what())});
+    } catch (...) {
+        Show({ApplicationTitle, QMessageBox::Critical, QStringLiteral("Unknown error.")});
+    }
+}
+
+TPanelTexts TControl_Panel::Texts() const {
+    TPanelTexts texts;
+    for (int index = 0; index < EditCount; ++index)
+        texts.Text[index] = Edits[index]->text().toStdString();
+    return texts;
+}
+
+void TControl_Panel::SelectEdit(TEdit edit) {
+    QLineEdit* const target = Edit(edit);
+    target->setFocus(Qt::OtherFocusReason);
+    target->selectAll();
+}
+
+void TControl_Panel::Plocha() {
+    if (Drawing) return;
+    Drawing = true;
+    std::optional<TEdit> badNumber;
+    RunHandler([&] {
+        const TPanelTexts texts = Texts();
+        TViewWindowHost host(*Draw3D, ShowMessage);
+        badNumber = ReadParameters(texts, ReadInputs);
+        if (badNumber) {
+            host.ShowError(MsgCompileBadNumber);
+            return;
+        }
+        Draw3D->show();
+        TDrawingReport report;
+        DrawSurface(ReadInputs, Draw3D->Picture(), host, report);
+    });
+    // The formula texts were views of this drawing's texts.
+    ReadInputs.RovX = ReadInputs.RovY = ReadInputs.RovZ = {};
+    Drawing = false;
+    if (badNumber) SelectEdit(*badNumber);
+}
+
+void TControl_Panel::Exit() {
+    Draw3D->hide();
+    QCoreApplication::exit(0);
+}
+
+void TControl_Panel::SetY2() {
+    RunHandler([&] {
+        const std::optional<std::string> text =
+            ::SetY2(Texts(), ReadInputs.Window, Draw3D->width(), Draw3D->height());
+        if (text) Edit(TEdit::Y2)->setText(QString::fromStdString(*text));
+    });
+}
+
+bool TControl_Panel::IsWindowLimit(const QObject* object) const {
+    return object == Edit(TEdit::X1) || object == Edit(TEdit::X2) || object == Edit(TEdit::Y1);
+}
+
+// Every loss of focus of the three window-limit edits, whatever its reason (Tab, a click,
+// another window becoming active), derives Y2 anew.
+bool TControl_Panel::eventFilter(QObject* watched, QEvent* event) {
+    if (IsWindowLimit(watched) && event->type() == QEvent::FocusOut) SetY2();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The view window keeps the program running; closing the panel only hides it.
+void TControl_Panel::closeEvent(QCloseEvent* event) {
+    hide();
+    event->ignore();
+}
