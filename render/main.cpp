@@ -91,7 +91,8 @@ std::string Draw(const TPanelTexts& texts, TPicture& picture, TDrawingReport& re
     try {
         TDrawingInputs inputs;
         if (ReadParameters(texts, inputs)) return std::string(MsgCompileBadNumber);
-        DrawSurface(inputs, picture, host, report);
+        TSurfaceSampling sampling;
+        DrawSurface(inputs, sampling, picture, host, report);
         return std::string(report.Message);
     } catch (const TFloatFault& fault) {
         return FloatFaultMessage(fault);

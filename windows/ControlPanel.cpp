@@ -263,7 +263,7 @@ void TControl_Panel::Plocha() {
         }
         Draw3D->show();
         TDrawingReport report;
-        DrawSurface(ReadInputs, Draw3D->Picture(), host, report);
+        DrawSurface(ReadInputs, Sampling, Draw3D->Picture(), host, report);
     });
     // The formula texts were views of this drawing's texts.
     ReadInputs.RovX = ReadInputs.RovY = ReadInputs.RovZ = {};

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "core/drawing/inputs.h"
+#include "core/drawing/sampling.h"
 
 class QLineEdit;
 class QPushButton;
@@ -77,5 +78,6 @@ class TControl_Panel : public QWidget {
     std::array<QLineEdit*, EditCount> Edits{}; // indexed by TEdit
     std::unique_ptr<TDraw3D> Draw3D;
     TDrawingInputs ReadInputs;
+    TSurfaceSampling Sampling;
     bool Drawing = false;
 };

@@ -10,4 +10,6 @@ class TDrawingHost {
     virtual void RepaintPicture() = 0;
     // Shows a message of the program's own ("Chybny vyraz", "Dělení nulou", ...).
     virtual void ShowError(std::string_view message) = 0;
+    // Whether the user has asked to stop the drawing; asked once per cell.
+    virtual bool CancelRequested() { return false; }
 };

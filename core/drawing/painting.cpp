@@ -48,13 +48,15 @@ void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& ma
     if (frontA != frontB) Edge(corners, picture, {0, 2});
 }
 
-void PaintSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
+bool PaintSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
                   TPicture& picture, TDrawingHost& host, int& repaints) {
     for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i) {
+        if (host.CancelRequested()) return false;
         PaintQuad(cells[i], camera, mapping, picture);
         if (i % 100 == 0) {
             host.RepaintPicture();
             ++repaints;
         }
     }
+    return true;
 }

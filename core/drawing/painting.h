@@ -18,6 +18,7 @@ void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& ma
                TPicture& picture);
 
 // Paints the cells from the last to the first, asking the host for a repaint after every
-// index divisible by 100; repaints counts them as they happen.
-void PaintSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
+// index divisible by 100; repaints counts them as they happen. Returns false when the host
+// asked to stop before the last cell was painted.
+bool PaintSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
                   TPicture& picture, TDrawingHost& host, int& repaints);

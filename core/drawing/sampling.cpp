@@ -1,7 +1,9 @@
 // The walk over the parameter grid, each grid point evaluated once per drawing.
 #include "core/drawing/sampling.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -90,12 +92,18 @@ struct TRunningParameters {
     double S = 0;
 };
 
+// Where the walk stands: the cells finished, and whether the one under way has its P0.
+struct TWalkPosition {
+    int Cells = 0;
+    bool HasP0 = false;
+};
+
 // Samples one cell at the running r and s, leaving r as it was and s one step further.
-std::string_view SampleCell(const TSurfaceFormulas& formulas, const TGridSteps& steps, TPoint3D eye,
-                            TRunningParameters& at, TQuad& quad) {
+std::string_view SampleCell(const TSurfaceFormulas& formulas, const TGridSteps& steps,
+                            TRunningParameters& at, TQuad& quad, TWalkPosition& position) {
     std::string_view message = SurfacePoints.Evaluate(formulas, at.R, at.S, quad.Corner[0]);
     if (!message.empty()) return message;
-    quad.Depth = SquaredDistance(eye, quad.Corner[0]);
+    position.HasP0 = true;
     at.S = Advance(at.S, steps.DS);
     message = SurfacePoints.Evaluate(formulas, at.R, at.S, quad.Corner[1]);
     if (!message.empty()) return message;
@@ -108,6 +116,37 @@ std::string_view SampleCell(const TSurfaceFormulas& formulas, const TGridSteps& 
     at.R = Retreat(at.R, steps.DR);
     at.S = Advance(at.S, steps.DS);
     return message;
+}
+
+// Walks the grid into cells; both loops test at their end, so there is at least one column
+// and one cell per column. Returns the first message, or "" (also when cancelled).
+std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimits& limits,
+                          const TGridSteps& steps, std::span<TQuad> cells,
+                          const std::function<bool()>& cancelled, TWalkPosition& position,
+                          bool& stopped) {
+    SurfacePoints.NewDrawing();
+    TRunningParameters at{limits.R1, 0};
+    do {
+        at.S = limits.S1;
+        do {
+            if (cancelled && cancelled()) {
+                stopped = true;
+                return {};
+            }
+            if (static_cast<size_t>(position.Cells) == cells.size()) return MsgTooManyCells;
+            const std::string_view message =
+                SampleCell(formulas, steps, at, cells[position.Cells], position);
+            if (!message.empty()) return message;
+            ++position.Cells;
+            position.HasP0 = false;
+        } while (at.S <= limits.S2);
+        at.R = Advance(at.R, steps.DR);
+    } while (at.R <= limits.R2);
+    return {};
+}
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
 } // namespace
@@ -124,22 +163,61 @@ std::string_view CompileSurface(const TDrawingInputs& inputs, TSurfaceFormulas& 
     return message;
 }
 
-// Both loops test at their end, so there is at least one column and one cell per column.
-std::string_view SampleSurface(const TSurfaceFormulas& formulas, const TParameterLimits& limits,
-                               const TGridSteps& steps, TPoint3D eye, std::span<TQuad> quads,
-                               int& cells) {
-    SurfacePoints.NewDrawing();
+TSurfaceSampling::TSurfaceSampling() = default;
+TSurfaceSampling::~TSurfaceSampling() = default;
+
+bool TSurfaceSampling::Holds(const TDrawingInputs& inputs) const {
+    return Valid && inputs.RovX == TextX && inputs.RovY == TextY && inputs.RovZ == TextZ &&
+           SameBits(inputs.Limits.R1, Limits.R1) && SameBits(inputs.Limits.R2, Limits.R2) &&
+           SameBits(inputs.Limits.S1, Limits.S1) && SameBits(inputs.Limits.S2, Limits.S2);
+}
+
+void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
+                              const std::function<bool()>& cancelled) {
+    if (!Store) Store = std::make_unique<std::array<TQuad, QuadCapacity>>();
+    Valid = false;
+    TextX = inputs.RovX;
+    TextY = inputs.RovY;
+    TextZ = inputs.RovZ;
+    Limits = inputs.Limits;
+    Walk(inputs, cancelled);
+}
+
+void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled) {
+    End = TSamplingEnd{};
+    TWalkPosition position;
+    bool stopped = false;
+    try {
+        Steps = SetSteps(inputs.Limits);
+        End.StepsSet = true;
+        TSurfaceFormulas formulas;
+        End.Message = CompileSurface(inputs, formulas);
+        if (End.Message.empty())
+            End.Message = WalkGrid(formulas, inputs.Limits, Steps, *Store, cancelled, position,
+                                   stopped);
+        if (!End.Message.empty()) End.Kind = TSamplingEnd::TKind::Message;
+    } catch (const TFloatFault& fault) {
+        End.Kind = TSamplingEnd::TKind::Fault;
+        End.Fault = fault.Kind();
+    }
+    End.Cells = position.Cells;
+    End.UnfinishedHasP0 = position.HasP0;
+    Valid = !stopped;
+}
+
+std::string_view TSurfaceSampling::Place(TPoint3D eye, std::span<TQuad> quads, int& cells,
+                                         TGridSteps& steps) const {
+    assert(Valid);
     cells = 0;
-    TRunningParameters at{limits.R1, 0};
-    do {
-        at.S = limits.S1;
-        do {
-            if (static_cast<size_t>(cells) == quads.size()) return MsgTooManyCells;
-            const std::string_view message = SampleCell(formulas, steps, eye, at, quads[cells]);
-            if (!message.empty()) return message;
-            ++cells;
-        } while (at.S <= limits.S2);
-        at.R = Advance(at.R, steps.DR);
-    } while (at.R <= limits.R2);
-    return {};
+    if (!End.StepsSet) RaiseFloatFault(End.Fault);
+    steps = Steps;
+    const int copied = End.Cells + (End.Cells < QuadCapacity ? 1 : 0);
+    std::copy_n(Store->begin(), copied, quads.begin());
+    // The depth of each cell whose P0 the walk reached, in the walk's order: a depth that
+    // overflows ends the drawing there, before anything the walk met later.
+    for (; cells < End.Cells; ++cells)
+        quads[cells].Depth = SquaredDistance(eye, quads[cells].Corner[0]);
+    if (End.UnfinishedHasP0) quads[cells].Depth = SquaredDistance(eye, quads[cells].Corner[0]);
+    if (End.Kind == TSamplingEnd::TKind::Fault) RaiseFloatFault(End.Fault);
+    return End.Message;
 }

@@ -1,13 +1,18 @@
 // Sampling the surface: the grid steps, the three compiled formulas and the walk over the
-// parameter grid that fills the cell list.
+// parameter grid that fills the cell list, kept for any number of views.
 #pragma once
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/quads.h"
 #include "core/formula/compiler.h"
+#include "core/numeric/float_fault.h"
 
 // The steps of r and s between neighbouring samples.
 struct TGridSteps {
@@ -32,12 +37,49 @@ std::string_view CompileSurface(const TDrawingInputs& inputs, TSurfaceFormulas& 
 // step that vanishes against the running value).
 constexpr std::string_view MsgTooManyCells = "Příliš mnoho buněk: zkontrolujte meze r a s";
 
-// Walks the parameter grid column by column from (R1, S1) into quads from index 0: each cell's
-// corners evaluated x, y, z in turn, its Depth the squared distance from the eye to P0 right
-// after P0. The running r and s move by adding and subtracting the steps, each sum stored as a
-// double. cells counts the cells finished, also when a message or a fault ends the walk; a
-// corner evaluated before the end stays in the unfinished cell. Returns the first evaluation
-// message, MsgTooManyCells when the next cell would not fit, or "".
-std::string_view SampleSurface(const TSurfaceFormulas& formulas, const TParameterLimits& limits,
-                               const TGridSteps& steps, TPoint3D eye, std::span<TQuad> quads,
-                               int& cells);
+// How a walk over the grid ended: after all its cells, at a message or at a fault.
+struct TSamplingEnd {
+    enum class TKind { Complete, Message, Fault };
+    TKind Kind = TKind::Complete;
+    std::string_view Message;                          // for a message
+    TFloatFaultKind Fault = TFloatFaultKind::Overflow; // for a fault
+    bool StepsSet = false;         // false: the steps themselves faulted, before any formula
+    int Cells = 0;                 // cells finished
+    bool UnfinishedHasP0 = false;  // the end came after P0 of cell Cells was evaluated
+};
+
+// A surface sampled once for its formula texts and parameter limits, and placed before any
+// number of eyes: a new view needs no compiling or evaluating. Sampling, then placing, gives
+// the cells, their depths, and the message or fault that ends the drawing exactly as one walk
+// that computes each cell's depth right after its P0 and stops at the first failure.
+class TSurfaceSampling {
+  public:
+    TSurfaceSampling();
+    ~TSurfaceSampling();
+
+    // Whether this holds the surface of exactly these formula texts and parameter limits.
+    bool Holds(const TDrawingInputs& inputs) const;
+
+    // Sets the steps, compiles the formulas and walks the grid column by column from (R1, S1),
+    // the running r and s moved by adding and subtracting the steps, each sum stored as a
+    // double; keeps the cells and how the walk ended (a fault is kept, not thrown). Stops
+    // early, holding nothing, when cancelled (asked once per cell) turns true.
+    void Sample(const TDrawingInputs& inputs, const std::function<bool()>& cancelled = {});
+
+    // Copies the cells into quads from index 0 (an unfinished one too), each finished cell's
+    // Depth the squared distance from the eye to its P0, and ends as the walk ended: throws a
+    // depth fault met first, then the walk's fault; else returns its message or "". cells
+    // counts the cells before the end as the walk counts them; steps are set once known.
+    std::string_view Place(TPoint3D eye, std::span<TQuad> quads, int& cells,
+                           TGridSteps& steps) const;
+
+  private:
+    void Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled);
+
+    std::string TextX, TextY, TextZ;
+    TParameterLimits Limits;
+    bool Valid = false;
+    TGridSteps Steps;
+    TSamplingEnd End;
+    std::unique_ptr<std::array<TQuad, QuadCapacity>> Store;
+};

@@ -1,4 +1,4 @@
-// The Start command's drawing: compile, sample, sort, paint.
+// The Start command's drawing: compile and sample (or reuse the sampling), sort, paint.
 #include "core/drawing/surface_drawing.h"
 
 #include "core/drawing/colours.h"
@@ -10,36 +10,52 @@
 
 namespace {
 
-void Draw(const TDrawingInputs& inputs, TPicture& picture, TDrawingHost& host,
-          TDrawingReport& report) {
+enum class TResample { Always, WhenNotHeld };
+
+void Draw(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample when,
+          TPicture& picture, TDrawingHost& host, TDrawingReport& report) {
     picture.ClearImage(BackgroundColor);
     const TPictureWindow& window = inputs.Window;
     const TPixelMapping mapping = SetWindow(picture, window.X1, window.X2, window.Y1, window.Y2);
     const TCamera camera = SetCamera(inputs.Alfa, inputs.Beta, inputs.D);
-    report.Steps = SetSteps(inputs.Limits);
-    TSurfaceFormulas formulas;
-    report.Message = CompileSurface(inputs, formulas);
-    if (report.Message.empty())
-        report.Message =
-            SampleSurface(formulas, inputs.Limits, report.Steps, camera.Eye, Quads(), report.Cells);
+    if (when == TResample::Always || !sampling.Holds(inputs)) {
+        sampling.Sample(inputs, [&host] { return host.CancelRequested(); });
+        if (!sampling.Holds(inputs)) {
+            report.Cancelled = true;
+            return;
+        }
+    }
+    report.Message = sampling.Place(camera.Eye, Quads(), report.Cells, report.Steps);
     if (!report.Message.empty()) {
         host.ShowError(report.Message);
         return;
     }
     SortQuads(Quads(), 0, report.Cells - 1);
-    PaintSurface(Quads().first(report.Cells), camera, mapping, picture, host, report.Repaints);
+    report.Cancelled = !PaintSurface(Quads().first(report.Cells), camera, mapping, picture, host,
+                                     report.Repaints);
 }
 
-} // namespace
-
-void DrawSurface(const TDrawingInputs& inputs, TPicture& picture, TDrawingHost& host,
-                 TDrawingReport& report) {
+void DrawGuarded(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample when,
+                 TPicture& picture, TDrawingHost& host, TDrawingReport& report) {
     report = TDrawingReport{};
     try {
-        Draw(inputs, picture, host, report);
+        Draw(inputs, sampling, when, picture, host, report);
     } catch (const TFloatFault&) {
         // What was painted so far stays, and is shown.
         host.RepaintPicture();
         throw;
     }
+    if (report.Cancelled) host.RepaintPicture();
+}
+
+} // namespace
+
+void DrawSurface(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TPicture& picture,
+                 TDrawingHost& host, TDrawingReport& report) {
+    DrawGuarded(inputs, sampling, TResample::Always, picture, host, report);
+}
+
+void DrawView(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TPicture& picture,
+              TDrawingHost& host, TDrawingReport& report) {
+    DrawGuarded(inputs, sampling, TResample::WhenNotHeld, picture, host, report);
 }

@@ -15,13 +15,15 @@ class TNoWindowHost : public TDrawingHost {
     void ShowError(std::string_view) override {}
 };
 
-// The Start command without a window: reads the texts and draws them. Returns the input whose
-// text is not a number, when one is not (nothing is drawn then). Faults propagate.
+// The Start command without a window: reads the texts and draws them, sampling anew into one
+// sampling kept for the whole program. Returns the input whose text is not a number, when one
+// is not (nothing is drawn then). Faults propagate.
 inline std::optional<TEdit> DrawTexts(const TPanelTexts& texts, TPicture& picture,
                                       TDrawingHost& host, TDrawingReport& report) {
+    static TSurfaceSampling sampling;
     TDrawingInputs inputs;
     const std::optional<TEdit> badNumber = ReadParameters(texts, inputs);
-    if (!badNumber) DrawSurface(inputs, picture, host, report);
+    if (!badNumber) DrawSurface(inputs, sampling, picture, host, report);
     return badNumber;
 }
 

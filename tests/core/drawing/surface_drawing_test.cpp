@@ -56,7 +56,7 @@ class SurfaceDrawingTest : public testing::Test {
         Camera = SetCamera(Inputs.Alfa, Inputs.Beta, Inputs.D);
         const TPictureWindow& window = Inputs.Window;
         Mapping = SetWindow(Picture, window.X1, window.X2, window.Y1, window.Y2);
-        DrawSurface(Inputs, Picture, Host, Report);
+        DrawSurface(Inputs, Sampling, Picture, Host, Report);
     }
 
     // The surface x = r, y = s, z = 0.
@@ -80,6 +80,7 @@ class SurfaceDrawingTest : public testing::Test {
     TPixelMapping Mapping;
     TRecordingHost Host;
     TDrawingReport Report;
+    TSurfaceSampling Sampling;
     static inline TPicture Picture;
 };
 
@@ -232,7 +233,7 @@ TEST_F(SurfaceDrawingTest, EqualWindowLimitsDivideByZeroBeforeCompiling) {
     Texts[TEdit::RovX] = "b";
     ASSERT_EQ(ReadParameters(Texts, Inputs), std::nullopt);
     try {
-        DrawSurface(Inputs, Picture, Host, Report);
+        DrawSurface(Inputs, Sampling, Picture, Host, Report);
         ADD_FAILURE() << "no fault";
     } catch (const TFloatFault& fault) {
         EXPECT_EQ(fault.Kind(), TFloatFaultKind::DivisionByZero);
@@ -369,6 +370,138 @@ TEST(SortQuadsTest, AgreesWithStdSortOnManyShapesOfInput) {
             ASSERT_EQ(quads[i].Corner[1].Y, quads[i].Depth) << i;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Counts the times the drawing asks whether to stop: once per cell while sampling, once per
+// cell while painting.
+class TCountingHost : public TNoWindowHost {
+  public:
+    bool CancelRequested() override {
+        ++Asked;
+        return false;
+    }
+    int Asked = 0;
+};
+
+// New views of one sampled surface against fresh drawings of the same texts.
+class SurfaceViewTest : public testing::Test {
+  protected:
+    // Draws the texts as a new view of the kept sampling, and afresh with a sampling of its own;
+    // both must give the same bytes, report and outcome.
+    void ExpectViewLikeFresh(const char* what) {
+        SCOPED_TRACE(what);
+        const TOutcome view = Draw(Kept, ViewPicture, &DrawView);
+        TSurfaceSampling fresh;
+        const TOutcome drawn = Draw(fresh, FreshPicture, &DrawSurface);
+        EXPECT_EQ(view.Fault, drawn.Fault);
+        EXPECT_EQ(view.Report.Message, drawn.Report.Message);
+        EXPECT_EQ(view.Report.Cells, drawn.Report.Cells);
+        EXPECT_EQ(view.Report.Repaints, drawn.Report.Repaints);
+        EXPECT_TRUE(std::equal(ViewPicture.Bytes(),
+                               ViewPicture.Bytes() + PictureBytesPerLine * PictureHeight,
+                               FreshPicture.Bytes()));
+    }
+
+    struct TOutcome {
+        TDrawingReport Report;
+        std::string Fault; // the fault's text, "" for none
+        int Asked = 0;     // the host's stop questions
+    };
+    using TDraw = void (*)(const TDrawingInputs&, TSurfaceSampling&, TPicture&, TDrawingHost&,
+                           TDrawingReport&);
+    TOutcome Draw(TSurfaceSampling& sampling, TPicture& picture, TDraw draw) {
+        TOutcome outcome;
+        TDrawingInputs inputs;
+        EXPECT_EQ(ReadParameters(Texts, inputs), std::nullopt);
+        TCountingHost host;
+        try {
+            draw(inputs, sampling, picture, host, outcome.Report);
+        } catch (const TFloatFault& fault) {
+            outcome.Fault = fault.what();
+        }
+        outcome.Asked = host.Asked;
+        return outcome;
+    }
+
+    void SetUp() override {
+        ViewPicture.PrepareImage(PictureWidth, PictureHeight);
+        FreshPicture.PrepareImage(PictureWidth, PictureHeight);
+    }
+
+    TPanelTexts Texts;
+    TSurfaceSampling Kept;
+    static inline TPicture ViewPicture;
+    static inline TPicture FreshPicture;
+};
+
+TEST_F(SurfaceViewTest, ANewViewOfTheSameSurfaceIsTheFreshDrawingWithoutSampling) {
+    ExpectViewLikeFresh("first view: samples");
+    const struct {
+        TEdit Edit;
+        const char* Text;
+    } steps[] = {{TEdit::Alfa, "75.5"}, {TEdit::Beta, "-40"},  {TEdit::D, "9"},
+                 {TEdit::X1, "-3"},     {TEdit::Y2, "2.5"},    {TEdit::Alfa, "300"},
+                 {TEdit::Beta, "89.5"}, {TEdit::R2, "6.2800"}, {TEdit::D, "4"}};
+    for (const auto& step : steps) {
+        Texts[step.Edit] = step.Text;
+        ExpectViewLikeFresh(step.Text);
+        // Only the painting asks: the surface was not sampled again.
+        TSurfaceSampling fresh;
+        const TOutcome view = Draw(Kept, ViewPicture, &DrawView);
+        EXPECT_EQ(view.Asked, view.Report.Cells);
+    }
+}
+
+TEST_F(SurfaceViewTest, AnotherFormulaTextOrLimitSamplesAgain) {
+    ExpectViewLikeFresh("the torus");
+    const struct {
+        TEdit Edit;
+        const char* Text;
+    } changes[] = {{TEdit::RovZ, "3*sin(s)"}, {TEdit::R2, "3"}, {TEdit::S1, "0"},
+                   {TEdit::RovX, "sin(r)*(4+2*cos(s))+0"}};
+    for (const auto& change : changes) {
+        Texts[change.Edit] = change.Text;
+        const TOutcome view = Draw(Kept, ViewPicture, &DrawView);
+        EXPECT_EQ(view.Asked, 2 * view.Report.Cells) << change.Text; // sampled and painted
+        ExpectViewLikeFresh(change.Text);
+    }
+}
+
+// A depth that overflows ends the drawing where the walk computes it, before a message that
+// the walk would meet later: at the first cell whose P0 lies beyond 1.34e154 (r from 1.099 on,
+// the 15th column), though ln(4 - r) fails only from r = 4 on.
+TEST_F(SurfaceViewTest, ADepthFaultComesBeforeALaterMessageInEveryView) {
+    Texts[TEdit::RovX] = "ln(4-r)";
+    Texts[TEdit::RovZ] = "r*13" + std::string(153, '0');
+    for (const char* alfa : {"30", "200", "30"}) {
+        Texts[TEdit::Alfa] = alfa;
+        ExpectViewLikeFresh(alfa);
+        const TOutcome view = Draw(Kept, ViewPicture, &DrawView);
+        EXPECT_EQ(view.Fault, "Floating point overflow");
+        EXPECT_EQ(view.Report.Cells, 14 * 21);
+    }
+}
+
+// One cell: P0 at s = 1 lies 2.6e154 from the origin, its depth overflows; P1 at s = 0.95
+// divides by zero. The depth, computed right after P0, ends the drawing first.
+TEST_F(SurfaceViewTest, TheDepthOfTheFirstCornerComesBeforeAMessageAtTheSecond) {
+    Texts[TEdit::RovZ] = "13" + std::string(153, '0') + "/(s-0.95)*0.1";
+    for (const TEdit limit : {TEdit::R1, TEdit::S1})
+        Texts[limit] = "1";
+    for (const TEdit limit : {TEdit::R2, TEdit::S2})
+        Texts[limit] = "0";
+    ExpectViewLikeFresh("one cell");
+    const TOutcome view = Draw(Kept, ViewPicture, &DrawView);
+    EXPECT_EQ(view.Fault, "Floating point overflow");
+    EXPECT_EQ(view.Report.Cells, 0);
+    Texts[TEdit::RovZ] = "1/(s-0.95)";
+    const TOutcome message = Draw(Kept, ViewPicture, &DrawView);
+    EXPECT_EQ(message.Fault, "");
+    EXPECT_EQ(message.Report.Message, "Dělení nulou");
 }
 
 } // namespace
