@@ -1,8 +1,6 @@
 // One whole drawing without a window: the default torus, and a zoomed view with large cells.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,10 +24,10 @@ void DesignTorus(benchmark::State& run) {
 
 void ZoomedTorus(benchmark::State& run) {
     TPanelTexts texts;
-    for (const TEdit edge : {TEdit::X1, TEdit::Y1})
-        texts[edge] = std::string("-2");
-    for (const TEdit edge : {TEdit::X2, TEdit::Y2})
-        texts[edge] = std::string("2");
+    texts[TEdit::X1] = "-2";
+    texts[TEdit::X2] = "2";
+    texts[TEdit::Y1] = "-2";
+    texts[TEdit::Y2] = "2";
     Draw(run, texts);
 }
 
