@@ -11,11 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/drawing/parameters.h"
 #include "core/drawing/surface_drawing.h"
 #include "core/formula/messages.h"
 #include "core/numeric/float_fault.h"
+#include "windows/drawing_runner.h"
+#include "windows/view_interaction.h"
 #include "windows/view_window.h"
 
 namespace {
@@ -149,24 +152,6 @@ QWidget* CreateControl(const TControlRow& row, QWidget* panel) {
     return control;
 }
 
-// The drawing's window: the view window, and the program's own messages in an error box.
-class TViewWindowHost final : public TDrawingHost {
-  public:
-    TViewWindowHost(TDraw3D& window, const std::function<void(const TMessage&)>& show)
-        : Window(window), ShowMessage(show) {}
-    void RepaintPicture() override { Window.RepaintPicture(); }
-    void ShowError(std::string_view message) override {
-        // A drawing whose formula fails has already cleared the picture; the screen shows that
-        // before the box waits for the user, as nothing else repaints an uncovered window.
-        Window.RepaintPicture();
-        ShowMessage({QStringLiteral("Error"), QMessageBox::Critical, FromUtf8(message)});
-    }
-
-  private:
-    TDraw3D& Window;
-    const std::function<void(const TMessage&)>& ShowMessage;
-};
-
 } // namespace
 
 TControl_Panel::TControl_Panel(TMessageShower showMessage)
@@ -180,12 +165,17 @@ TControl_Panel::TControl_Panel(TMessageShower showMessage)
     for (const TEdit edit : {TEdit::X1, TEdit::X2, TEdit::Y1})
         Edit(edit)->installEventFilter(this);
     SetDraw3D();
+    Runner = std::make_unique<TDrawingRunner>(*Draw3D, *this);
+    Interaction = new TViewInteraction(*this, *Draw3D);
+    connect(Draw3D.get(), &TDraw3D::Closing, this, &TControl_Panel::ViewClosing);
+    LastStart = Texts();
 }
 
 TControl_Panel::~TControl_Panel() {
     // No loss of focus may reach SetY2 while the windows are taken apart.
     for (const TEdit edit : {TEdit::X1, TEdit::X2, TEdit::Y1})
         Edit(edit)->removeEventFilter(this);
+    Runner.reset();
     Draw3D.reset();
 }
 
@@ -249,26 +239,104 @@ void TControl_Panel::SelectEdit(TEdit edit) {
     target->selectAll();
 }
 
-void TControl_Panel::Plocha() {
-    if (Drawing) return;
-    Drawing = true;
+void TControl_Panel::ShowTexts(const TPanelTexts& texts) {
+    for (int index = 0; index < EditCount; ++index) {
+        const QString text = QString::fromStdString(texts.Text[index]);
+        if (Edits[index]->text() != text) Edits[index]->setText(text);
+    }
+}
+
+// The program's own messages in an error box, over the view window as it stands: a drawing
+// whose formula fails has cleared the picture, and the screen shows that before the box waits.
+void TControl_Panel::ShowDrawingError(std::string_view message) const {
+    Draw3D->RepaintPicture();
+    Show({QStringLiteral("Error"), QMessageBox::Critical, FromUtf8(message)});
+}
+
+// Reads the texts and draws them: Start samples the surface anew and shows its repaints; a
+// frame reuses the sampling where it can and shows only its end. True when the drawing ended
+// without a message, a fault or a stop.
+bool TControl_Panel::RunDrawing(TDrawingKind kind) {
     std::optional<TEdit> badNumber;
+    bool clean = false;
     RunHandler([&] {
         const TPanelTexts texts = Texts();
-        TViewWindowHost host(*Draw3D, ShowMessage);
         badNumber = ReadParameters(texts, ReadInputs);
-        if (badNumber) {
-            host.ShowError(MsgCompileBadNumber);
-            return;
+        if (badNumber) return ShowDrawingError(MsgCompileBadNumber);
+        if (kind == TDrawingKind::Start) {
+            LastStart = texts;
+            Draw3D->show();
         }
-        Draw3D->show();
-        TDrawingReport report;
-        DrawSurface(ReadInputs, Sampling, Draw3D->Picture(), host, report);
+        const TDrawingInputs inputs = ReadInputs; // its formula texts view texts
+        Draw3D->DeferExit(true);
+        const TDrawingOutcome outcome = Runner->Run(
+            [&](TPicture& picture, TDrawingHost& host, TDrawingReport& report) {
+                if (kind == TDrawingKind::Start)
+                    DrawSurface(inputs, Sampling, picture, host, report);
+                else
+                    DrawView(inputs, Sampling, picture, host, report);
+            },
+            kind == TDrawingKind::Start);
+        Draw3D->DeferExit(false);
+        if (ExitPending) return;
+        if (!outcome.Fault.empty())
+            Show({ApplicationTitle, QMessageBox::Critical, FromUtf8(outcome.Fault)});
+        else if (!outcome.Report.Message.empty())
+            ShowDrawingError(outcome.Report.Message);
+        else
+            clean = !outcome.Report.Cancelled;
     });
     // The formula texts were views of this drawing's texts.
     ReadInputs.RovX = ReadInputs.RovY = ReadInputs.RovZ = {};
-    Drawing = false;
+    if (ExitPending) {
+        QCoreApplication::exit(0);
+        return false;
+    }
     if (badNumber) SelectEdit(*badNumber);
+    return clean && !badNumber;
+}
+
+void TControl_Panel::Plocha() {
+    if (Drawing) return;
+    Drawing = true;
+    RunDrawing(TDrawingKind::Start);
+    Drawing = false;
+    if (FramePending) ScheduleFrame();
+}
+
+void TControl_Panel::RequestFrame() {
+    FramePending = true;
+    if (!Drawing) ScheduleFrame();
+}
+
+// The frame is drawn from the event loop, never inside the handler that asked for it, so that
+// the newest request wins and no drawing starts inside another.
+void TControl_Panel::ScheduleFrame() {
+    if (FrameScheduled) return;
+    FrameScheduled = true;
+    QTimer::singleShot(0, this, &TControl_Panel::DrawFrame);
+}
+
+void TControl_Panel::DrawFrame() {
+    FrameScheduled = false;
+    if (Drawing || !FramePending) return;
+    FramePending = false;
+    Drawing = true;
+    const bool clean = RunDrawing(TDrawingKind::Frame);
+    Drawing = false;
+    if (!clean) {
+        FramePending = false;
+        Interaction->Stop();
+    } else if (FramePending) {
+        ScheduleFrame();
+    }
+}
+
+// Closing the view window ends the program; a drawing under way is stopped first.
+void TControl_Panel::ViewClosing() {
+    if (!Runner->Running()) return;
+    ExitPending = true;
+    Runner->Cancel();
 }
 
 void TControl_Panel::Exit() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include <QMessageBox>
 #include <QString>
@@ -16,6 +17,8 @@
 class QLineEdit;
 class QPushButton;
 class TDraw3D;
+class TDrawingRunner;
+class TViewInteraction;
 
 // The application's title: the caption of the box that reports a floating-point fault.
 inline constexpr char ApplicationTitle[] = "linpersp";
@@ -42,15 +45,30 @@ class TControl_Panel : public QWidget {
     explicit TControl_Panel(TMessageShower showMessage = {});
     ~TControl_Panel() override;
 
-    // Start: reads the inputs and draws the surface. A second Start while a drawing runs
-    // (inside its message box) is ignored; after a malformed number, "Chybne cislo" is shown
-    // and its edit gets the focus with its whole text selected.
+    // Start: reads the inputs and draws the surface, on a worker thread while the windows keep
+    // answering (Esc or closing the view window stops it; the panel takes no input meanwhile).
+    // A second Start while a drawing runs (or inside its message box) is ignored; after a
+    // malformed number, "Chybne cislo" is shown and its edit gets the focus with its whole
+    // text selected.
     void Plocha();
     // Exit: hides the view window and ends the event loop at once.
     void Exit();
     // Derives the top edge Y2 from X1, X2, Y1 and the view window's client size into EditY2;
     // EditY2 keeps its text when one of the three is malformed.
     void SetY2();
+
+    // The texts of the edits, and new ones shown in them (only the edits whose text changes).
+    TPanelTexts Texts() const;
+    void ShowTexts(const TPanelTexts& texts);
+    // The texts of the last Start (the defaults before the first).
+    const TPanelTexts& LastStartTexts() const { return LastStart; }
+
+    // Asks for a frame: a drawing of the panel's texts as a new view of the surface, which
+    // reuses the surface sampled before when the formulas and limits are the same, and shows
+    // only its end. At most one frame waits while another drawing runs; the newest texts win.
+    void RequestFrame();
+    // Whether a drawing runs or a frame waits.
+    bool Busy() const { return Drawing || FramePending || FrameScheduled; }
 
     QLineEdit* Edit(TEdit edit) const { return Edits[static_cast<int>(edit)]; }
     QPushButton* StartButton() const { return Start_Button; }
@@ -64,12 +82,18 @@ class TControl_Panel : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    enum class TDrawingKind { Start, Frame };
+
     void CreateControls();
     void SetDraw3D();
     void Show(const TMessage& message) const;
     template <typename TWork> void RunHandler(TWork&& work) const;
-    TPanelTexts Texts() const;
     void SelectEdit(TEdit edit);
+    bool RunDrawing(TDrawingKind kind);
+    void ShowDrawingError(std::string_view message) const;
+    void ScheduleFrame();
+    void DrawFrame();
+    void ViewClosing();
     bool IsWindowLimit(const QObject* object) const;
 
     TMessageShower ShowMessage;
@@ -77,7 +101,13 @@ class TControl_Panel : public QWidget {
     QPushButton* Exit_Button = nullptr;
     std::array<QLineEdit*, EditCount> Edits{}; // indexed by TEdit
     std::unique_ptr<TDraw3D> Draw3D;
+    std::unique_ptr<TDrawingRunner> Runner;
+    TViewInteraction* Interaction = nullptr;
     TDrawingInputs ReadInputs;
     TSurfaceSampling Sampling;
+    TPanelTexts LastStart;
     bool Drawing = false;
+    bool FramePending = false;
+    bool FrameScheduled = false;
+    bool ExitPending = false;
 };

@@ -1,11 +1,17 @@
-// The 3-D view window: its panel, its image of the picture, and closing it.
+// The 3-D view window: its panel, its image of the picture, closing it, and the mouse and keys
+// that ask for another view.
 #include "windows/view_window.h"
+
+#include <cmath>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QWheelEvent>
 
 namespace {
 
@@ -14,6 +20,9 @@ constexpr int DesignLeft = 311;
 constexpr int DesignTop = 91;
 constexpr int DesignClientWidth = 500;
 constexpr int DesignClientHeight = 500;
+
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int EighthsPerNotch = 120;
 
 } // namespace
 
@@ -37,6 +46,7 @@ TDraw3D::TDraw3D() {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
 
     Panel = new QFrame(this);
     Panel->setObjectName(QStringLiteral("Panel"));
@@ -75,9 +85,67 @@ void TDraw3D::resizeEvent(QResizeEvent* event) {
 
 void TDraw3D::closeEvent(QCloseEvent* event) {
     event->accept();
+    emit Closing();
     // The program lives as long as this window. exit() rather than quit(): quit() would first
     // offer every window a close, and the control panel answers a close by only hiding.
-    QCoreApplication::exit(0);
+    if (!ExitDeferred) QCoreApplication::exit(0);
+}
+
+QPoint TDraw3D::DevicePixels(QPointF logical) const {
+    const double ratio = devicePixelRatioF();
+    return {static_cast<int>(std::lround(logical.x() * ratio)),
+            static_cast<int>(std::lround(logical.y() * ratio))};
+}
+
+void TDraw3D::mousePressEvent(QMouseEvent* event) {
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    if (event->button() == Qt::LeftButton)
+        Drag = shift ? TDrag::Move : TDrag::Turn;
+    else if (event->button() == Qt::MiddleButton)
+        Drag = TDrag::Move;
+    else
+        return QWidget::mousePressEvent(event); // the right button is the menu's
+    DragStart = DevicePixels(event->position());
+    emit DragBegun();
+}
+
+void TDraw3D::mouseMoveEvent(QMouseEvent* event) {
+    if (Drag == TDrag::None) return QWidget::mouseMoveEvent(event);
+    const QPoint offset = DevicePixels(event->position()) - DragStart;
+    if (Drag == TDrag::Turn)
+        emit TurnDragged(offset);
+    else
+        emit MoveDragged(offset);
+}
+
+void TDraw3D::mouseReleaseEvent(QMouseEvent* event) {
+    if (Drag == TDrag::None) return QWidget::mouseReleaseEvent(event);
+    mouseMoveEvent(event);
+    Drag = TDrag::None;
+}
+
+void TDraw3D::wheelEvent(QWheelEvent* event) {
+    // Some systems deliver a wheel turned with Shift as a horizontal one.
+    const QPoint delta = event->angleDelta();
+    WheelEighths += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = WheelEighths / EighthsPerNotch;
+    WheelEighths -= notches * EighthsPerNotch;
+    if (notches != 0) emit WheelTurned(notches, (event->modifiers() & Qt::ShiftModifier) != 0);
+    event->accept();
+}
+
+void TDraw3D::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left: emit TurnKey(1, 0); break;
+    case Qt::Key_Right: emit TurnKey(-1, 0); break;
+    case Qt::Key_Up: emit TurnKey(0, -1); break;
+    case Qt::Key_Down: emit TurnKey(0, 1); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: emit ZoomKey(1); break;
+    case Qt::Key_Minus: emit ZoomKey(-1); break;
+    case Qt::Key_Home: emit HomeKey(); break;
+    default: return QWidget::keyPressEvent(event);
+    }
 }
 
 // The form's own alignment: the panel fills the window and the image fills the panel's inside.

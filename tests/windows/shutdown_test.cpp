@@ -77,24 +77,40 @@ void TShutdownTest::ExitHidesTheViewAndEnds() {
     QVERIFY(!Panel->ViewWindow().isVisible());
 }
 
+// No display, a display that does not answer, a made-up Wayland display, a platform that does
+// not exist: each ends the program with status 1 and the same one line, never an abort.
 void TShutdownTest::WithoutADisplayTheProgramSaysSoInOneLine() {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../linpersp");
     if (!QFileInfo::exists(program)) QSKIP("the linpersp program is not built next to the tests");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromUtf8(variable));
+    const std::vector<std::vector<std::pair<const char*, const char*>>> environments = {
+        {},
+        {{"DISPLAY", ":97"}},
+        {{"WAYLAND_DISPLAY", "made-up-display"}},
+        {{"QT_QPA_PLATFORM", "nonesuch"}},
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", "unix:97"}},
+    };
+    for (const auto& variables : environments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromUtf8(variable));
+        QString where = QStringLiteral("no variables");
+        for (const auto& [name, value] : variables) {
+            environment.insert(QString::fromUtf8(name), QString::fromUtf8(value));
+            where = QStringLiteral("%1=%2").arg(name, value);
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        QVERIFY2(process.waitForFinished(20000), qPrintable(where));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit, qPrintable(where));
+        QVERIFY2(process.exitCode() == 1, qPrintable(where));
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(error.startsWith(QStringLiteral("linpersp: no display found;")),
+                 qPrintable(where + QStringLiteral(": ") + error));
+        QVERIFY2(error.count(QLatin1Char('\n')) == 1 && error.endsWith(QLatin1Char('\n')),
+                 qPrintable(where + QStringLiteral(": ") + error));
+        QVERIFY2(process.readAllStandardOutput().isEmpty(), qPrintable(where));
     }
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, {});
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 1);
-    const QString error = QString::fromUtf8(process.readAllStandardError());
-    QVERIFY2(error.startsWith(QStringLiteral("linpersp: no display found")), qPrintable(error));
-    QCOMPARE(error.count(QLatin1Char('\n')), 1);
-    QVERIFY(error.endsWith(QLatin1Char('\n')));
-    QVERIFY(process.readAllStandardOutput().isEmpty());
 }
 
 QTEST_MAIN(TShutdownTest)
