@@ -61,6 +61,15 @@ SECOND_INPUTS = [
     ("EditRovZ", "sqr(r)/4+r^2/8", "--fz"),
 ]
 
+# A drag over the picture after the typed drawing: 40 pixels right and 20 down, in 20 motion
+# events; at half a degree a pixel the angles become 120 - 20 and 40 + 10.
+DRAG_STEPS = 20
+DRAG_STEP = (2, 1)
+DRAGGED_ARGUMENTS = ["--alpha=100", "--beta=50"]
+
+# A formula of ten powers with exponents of 9999: in all three edits, seconds of drawing.
+SLOW_FORMULA = "+".join(["(0.9999+r/1000000)^9999"] * 10)
+
 # A formula with a blank: the compiler rejects it, and the box shows its message.
 FAULTY_FORMULA = "sin x"
 FAULTY_MESSAGE = "Chybny vyraz"
@@ -192,11 +201,27 @@ class Screen:
         keycode, index = choices[0]
         return keycode, index == 1
 
-    def type_text(self, text):
+    def type_text(self, text, pause=0.01):
         # Printable ASCII characters have keysyms equal to their codes.
         for character in text:
             self.press_key(ord(character))
-            time.sleep(0.01)
+            time.sleep(pause)
+
+    def drag(self, x, y, steps, step, pause=0.005):
+        """Presses the left button at (x, y), moves it by step for steps motion events and
+        releases it; returns the time of the first motion event."""
+        xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
+        xtest.fake_input(self.display, X.ButtonPress, 1)
+        self.display.sync()
+        started = time.monotonic()
+        for index in range(1, steps + 1):
+            xtest.fake_input(self.display, X.MotionNotify, x=x + step[0] * index,
+                             y=y + step[1] * index)
+            self.display.sync()
+            time.sleep(pause)
+        xtest.fake_input(self.display, X.ButtonRelease, 1)
+        self.display.sync()
+        return started
 
     def focus(self):
         return self.display.get_input_focus().focus
@@ -374,7 +399,7 @@ class Session:
         """A click activates the panel; keys typed before X gives it the focus would be lost."""
         return wait_for(lambda: self.screen.focus() == self.panel, WINDOW_WAIT)
 
-    def replace_text(self, edit, text):
+    def replace_text(self, edit, text, pause=0.01):
         """Clicks into edit (or moves on by Tab), selects all its text and types text over it."""
         if edit == "Tab":
             self.screen.press_key(XK.XK_Tab)
@@ -383,7 +408,7 @@ class Session:
         if not self.wait_for_panel_focus():
             raise RuntimeError("the control panel did not get the keyboard focus")
         self.screen.press_key(ord("a"), control=True)
-        self.screen.type_text(text)
+        self.screen.type_text(text, pause)
 
     def visible_picture(self):
         """The picture's visible part on the screen: client (1, 1) to (499, 499)."""
@@ -471,6 +496,64 @@ def check_typed_drawing(session):
     return session.compare_picture("typed", expected,
                                   f"typed inputs ({typed}) and Start show linpersp-render's "
                                   "picture for the same texts")
+
+
+def typed_arguments():
+    return [f"{option}={text}" for _, text, option in SECOND_INPUTS]
+
+
+def check_drag(session):
+    """A real drag over the picture turns the view: the picture is linpersp-render's for the
+    turned angles, and Start afterwards leaves it as it is."""
+    x, y = session.screen.origin(session.view)
+    expected = session.render("dragged", typed_arguments() + DRAGGED_ARGUMENTS)
+    session.screen.drag(x + 250, y + 250, DRAG_STEPS, DRAG_STEP)
+    moved = DRAG_STEPS * DRAG_STEP[0], DRAG_STEPS * DRAG_STEP[1]
+    if not session.compare_picture("dragged", expected,
+                                   f"a drag of {moved[0]} pixels right and {moved[1]} down turns "
+                                   f"the view to {' '.join(DRAGGED_ARGUMENTS)}, linpersp-render's "
+                                   "picture byte for byte"):
+        return False
+    session.click_control("Start_Button")
+    time.sleep(1.0)
+    return session.checks.report(session.visible_picture() == expected,
+                                 "Start after the drag leaves the picture unchanged")
+
+
+def check_long_drawing(session):
+    """Seconds of drawing: Esc stops it without a box, leaving the cleared picture."""
+    screen, checks = session.screen, session.checks
+    for edit in ("EditRovX", "EditRovY", "EditRovZ"):
+        session.replace_text(edit, SLOW_FORMULA, pause=0)
+    before = {window.id for window in screen.top_levels()}
+    session.click_control("Start_Button")
+    time.sleep(0.7)
+    screen.press_key(XK.XK_Escape)
+    background = wait_for(lambda: uniform(session.visible_picture(), BACKGROUND), WINDOW_WAIT)
+    checks.report(background, "Esc stops a long drawing: the picture holds only the background")
+    time.sleep(1.0)
+    boxes = [w for w in screen.top_levels() if w.id not in before and screen.is_viewable(w)]
+    checks.report(not boxes and session.running(),
+                  "the stopped drawing shows no box and the program runs on",
+                  f"{len(boxes)} new windows, running {session.running()}")
+
+
+def check_closing_while_drawing(session):
+    """Closing the windows by their frames while a long drawing runs: the panel hides at once,
+    and the view window ends the program."""
+    screen, checks = session.screen, session.checks
+    session.click_control("Start_Button")
+    time.sleep(0.7)
+    screen.send_delete(session.panel)
+    hidden = wait_for(lambda: not screen.is_viewable(session.panel), 2.0)
+    checks.report(hidden, "while a long drawing runs, the control panel answers its close")
+    screen.send_delete(session.view)
+    try:
+        status = session.process.wait(EXIT_WAIT)
+    except subprocess.TimeoutExpired:
+        status = None
+    checks.report(status == 0, "closing the view window during a long drawing ends the program "
+                  f"with status 0 within {EXIT_WAIT:g} s", f"status {status}")
 
 
 def check_faulty_formula(session):
@@ -601,9 +684,17 @@ def run_checks(session):
         return
     if check_default_drawing(session) and session.options.screenshot:
         take_screenshot(session, session.options.screenshot)
-    check_typed_drawing(session)
+    if check_typed_drawing(session):
+        check_drag(session)
     check_faulty_formula(session)
     check_closing(session)
+
+
+def run_long_drawing_checks(session):
+    if not check_windows_appear(session):
+        return
+    check_long_drawing(session)
+    check_closing_while_drawing(session)
 
 
 def parse_arguments():
@@ -625,14 +716,16 @@ def main():
     screen = connect(options.display)
     if options.screenshot:
         paint_desktop(screen)
-    session = Session(options, screen, checks)
-    session.start()
-    try:
-        run_checks(session)
-    except Exception as error:  # a broken step fails the run instead of hiding the rest
-        checks.report(False, "the test ran to its end", f"{type(error).__name__}: {error}")
-    finally:
-        session.stop()
+    for run in (run_checks, run_long_drawing_checks):
+        session = Session(options, screen, checks)
+        session.start()
+        try:
+            run(session)
+        except Exception as error:  # a broken step fails the run instead of hiding the rest
+            checks.report(False, f"{run.__name__} ran to its end",
+                          f"{type(error).__name__}: {error}")
+        finally:
+            session.stop()
     return 0 if checks.failed == 0 else 1
 
 
