@@ -17,6 +17,9 @@ done
 echo "=== Start in the windowed program under Xvfb"
 xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/start_click_timing
 
+echo "=== A drag over the view window under Xvfb"
+scripts/xvfb-test.sh --drag-benchmark build | grep -E '^(drag of|FAIL)'
+
 # Median wall time of a command over RUNS runs, in milliseconds.
 RUNS="${RUNS:-30}"
 median_ms() {

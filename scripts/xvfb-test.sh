@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs linpersp's windows on a private Xvfb server and checks them against linpersp-render.
 #
-# Usage: scripts/xvfb-test.sh [--screenshot FILE] BUILD_DIR
-#        scripts/xvfb-test.sh [--screenshot FILE] --installed
+# Usage: scripts/xvfb-test.sh [--screenshot FILE] [--drag-benchmark] BUILD_DIR
+#        scripts/xvfb-test.sh [--screenshot FILE] [--drag-benchmark] --installed
 # BUILD_DIR holds linpersp and linpersp-render; --installed takes the ones on PATH. With
 # --screenshot, both windows after the default drawing are written to FILE as a PNG; the
 # README's picture is refreshed by: scripts/xvfb-test.sh --screenshot docs/screenshot.png build
+# With --drag-benchmark, only the time the view takes to follow a drag is measured.
 # Needs Xvfb and Debian's python3-xlib (run by /usr/bin/python3, which sees Debian's modules).
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,16 +15,18 @@ TEST_TIMEOUT=300
 XVFB_WAIT=10
 
 usage() {
-    echo "usage: $0 [--screenshot FILE] (BUILD_DIR | --installed)" >&2
+    echo "usage: $0 [--screenshot FILE] [--drag-benchmark] (BUILD_DIR | --installed)" >&2
     exit 2
 }
 
 screenshot=""
+drag_benchmark=""
 programs=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --screenshot) [ $# -ge 2 ] || usage; screenshot="$(realpath -m "$2")"; shift 2 ;;
         --installed) programs="installed"; shift ;;
+        --drag-benchmark) drag_benchmark="yes"; shift ;;
         -*) usage ;;
         *) programs="$1"; shift ;;
     esac
@@ -77,6 +80,7 @@ echo "Xvfb on display $display; linpersp: $linpersp; linpersp-render: $render"
 
 arguments=(--display "$display" --linpersp "$linpersp" --render "$render" --workdir "$work")
 [ -n "$screenshot" ] && arguments+=(--screenshot "$screenshot")
+[ -n "$drag_benchmark" ] && arguments+=(--drag-benchmark)
 timeout --kill-after=10 "$TEST_TIMEOUT" "$PYTHON" "$ROOT/tests/windows/xvfb/window_test.py" \
     "${arguments[@]}" 2>&1 | tee "$work/checks.log"
 status=${PIPESTATUS[0]}

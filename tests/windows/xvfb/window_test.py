@@ -92,7 +92,7 @@ class Checks:
         return ok
 
 
-def wait_for(condition, timeout):
+def wait_for(condition, timeout, poll=POLL):
     """Polls condition until it returns a true value or timeout seconds pass; returns the last
     value."""
     deadline = time.monotonic() + timeout
@@ -100,7 +100,7 @@ def wait_for(condition, timeout):
         value = condition()
         if value or time.monotonic() >= deadline:
             return value
-        time.sleep(POLL)
+        time.sleep(poll)
 
 
 # --- The X server: windows, pictures and input --------------------------------------------------
@@ -690,6 +690,34 @@ def run_checks(session):
     check_closing(session)
 
 
+def measure_drag(session, events=100, pause=0.002):
+    """A drag of events motion events one pixel apart over the default picture: the time from
+    the first event until the screen shows the last frame, byte for byte linpersp-render's
+    picture for the angles the drag ends at."""
+    screen, checks = session.screen, session.checks
+    if not check_default_drawing(session):
+        return
+    alpha = (30 - 0.5 * events) % 360
+    expected = session.render("drag-end", [f"--alpha={alpha:g}"])
+    x, y = screen.origin(session.view)
+    started = screen.drag(x + 100, y + 250, events, (1, 0), pause)
+    sent = time.monotonic()
+    shown = wait_for(lambda: session.visible_picture() == expected, DRAWING_WAIT, poll=0)
+    finished = time.monotonic()
+    checks.report(shown, f"the drag's last frame is linpersp-render's picture for --alpha={alpha:g}")
+    if shown:
+        elapsed = finished - started
+        print(f"drag of {events} motion events sent in {1000 * (sent - started):.1f} ms; the last "
+              f"frame was on the screen {1000 * elapsed:.1f} ms after the first event and "
+              f"{1000 * (finished - sent):.1f} ms after the last: {events / elapsed:.0f} motion "
+              "events a second followed", flush=True)
+
+
+def run_drag_benchmark(session):
+    if check_windows_appear(session):
+        measure_drag(session)
+
+
 def run_long_drawing_checks(session):
     if not check_windows_appear(session):
         return
@@ -705,6 +733,8 @@ def parse_arguments():
     parser.add_argument("--workdir", required=True, help="for logs and pictures of mismatches")
     parser.add_argument("--screenshot", help="write both windows after the default drawing "
                         "to this PNG")
+    parser.add_argument("--drag-benchmark", action="store_true",
+                        help="only measure how fast the view follows a drag")
     return parser.parse_args()
 
 
@@ -716,7 +746,9 @@ def main():
     screen = connect(options.display)
     if options.screenshot:
         paint_desktop(screen)
-    for run in (run_checks, run_long_drawing_checks):
+    runs = (run_drag_benchmark,) if options.drag_benchmark else (run_checks,
+                                                                   run_long_drawing_checks)
+    for run in runs:
         session = Session(options, screen, checks)
         session.start()
         try:
