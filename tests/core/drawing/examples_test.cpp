@@ -1,0 +1,52 @@
+// The examples draw their surfaces whole, without a message, the outside in the front colour.
+#include "core/drawing/examples.h"
+
+#include <gtest/gtest.h>
+
+#include "core/drawing/colours.h"
+#include "core/drawing/parameters.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Whether no pixel but the background's lies within margin pixels of the picture's border:
+// the surface is seen whole, no cell left out for a corner outside the picture.
+bool SeenWhole(const TPicture& picture, int margin) {
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const bool border = x < margin || y < margin || x >= picture.Width() - margin ||
+                                y >= picture.Height() - margin;
+            if (border && picture.PixelAt(x, y) != BackgroundColor) return false;
+        }
+    }
+    return true;
+}
+
+TEST(ExamplesTest, EachShowsItsSurfaceWholeWithTheOutsideInFront) {
+    static TPicture picture;
+    picture.PrepareImage(PictureWidth, PictureHeight);
+    ASSERT_GE(Examples().size(), 8u);
+    for (const TExample& example : Examples()) {
+        SCOPED_TRACE(example.Name);
+        const TPanelTexts texts = TextsOf(example);
+        // Y2 is what the panel derives from the other edges.
+        TPictureWindow window;
+        EXPECT_EQ(SetY2(texts, window, PictureWidth, PictureHeight), texts[TEdit::Y2]);
+        TNoWindowHost host;
+        TDrawingReport report;
+        ASSERT_EQ(DrawTexts(texts, picture, host, report), std::nullopt);
+        EXPECT_EQ(report.Message, "");
+        EXPECT_GT(report.Cells, 1000);
+        EXPECT_TRUE(SeenWhole(picture, 5));
+        const int front = CountColour(picture, FrontColor);
+        const int back = CountColour(picture, BackColor);
+        EXPECT_GT(front + back, PictureWidth * PictureHeight / 10); // fills a good part
+        // A one-sided strip and a helicoid show both sides; every other shows its outside.
+        const std::string_view name = example.Name;
+        if (name != "Moebius strip" && name != "Helicoid") {
+            EXPECT_GT(front, 2 * back);
+        }
+    }
+}
+
+} // namespace
