@@ -19,6 +19,7 @@
 #include "core/numeric/float_fault.h"
 #include "windows/drawing_runner.h"
 #include "windows/view_interaction.h"
+#include "windows/view_menu.h"
 #include "windows/view_window.h"
 
 namespace {
@@ -167,6 +168,7 @@ TControl_Panel::TControl_Panel(TMessageShower showMessage)
     SetDraw3D();
     Runner = std::make_unique<TDrawingRunner>(*Draw3D, *this);
     Interaction = new TViewInteraction(*this, *Draw3D);
+    Menu = new TViewMenu(*this, *Draw3D);
     connect(Draw3D.get(), &TDraw3D::Closing, this, &TControl_Panel::ViewClosing);
     LastStart = Texts();
 }

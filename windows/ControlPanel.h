@@ -19,6 +19,7 @@ class QPushButton;
 class TDraw3D;
 class TDrawingRunner;
 class TViewInteraction;
+class TViewMenu;
 
 // The application's title: the caption of the box that reports a floating-point fault.
 inline constexpr char ApplicationTitle[] = "linpersp";
@@ -74,6 +75,7 @@ class TControl_Panel : public QWidget {
     QPushButton* StartButton() const { return Start_Button; }
     QPushButton* ExitButton() const { return Exit_Button; }
     TDraw3D& ViewWindow() const { return *Draw3D; }
+    TViewMenu& ViewMenu() const { return *Menu; }
     // The numbers as last read by Start or SetY2 (the formula texts are not kept).
     const TDrawingInputs& Inputs() const { return ReadInputs; }
 
@@ -103,6 +105,7 @@ class TControl_Panel : public QWidget {
     std::unique_ptr<TDraw3D> Draw3D;
     std::unique_ptr<TDrawingRunner> Runner;
     TViewInteraction* Interaction = nullptr;
+    TViewMenu* Menu = nullptr;
     TDrawingInputs ReadInputs;
     TSurfaceSampling Sampling;
     TPanelTexts LastStart;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -122,6 +123,12 @@ void TDraw3D::mouseReleaseEvent(QMouseEvent* event) {
     if (Drag == TDrag::None) return QWidget::mouseReleaseEvent(event);
     mouseMoveEvent(event);
     Drag = TDrag::None;
+}
+
+// The right button and the Menu key ask for the menu.
+void TDraw3D::contextMenuEvent(QContextMenuEvent* event) {
+    emit MenuRequested(event->globalPos());
+    event->accept();
 }
 
 void TDraw3D::wheelEvent(QWheelEvent* event) {

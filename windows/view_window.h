@@ -60,6 +60,7 @@ class TDraw3D : public QWidget {
     void TurnKey(int horizontalSteps, int verticalSteps);
     void ZoomKey(int notches);
     void HomeKey();
+    void MenuRequested(QPoint globalPosition);
     void Closing();
 
   protected:
@@ -70,6 +71,7 @@ class TDraw3D : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     enum class TDrag { None, Turn, Move };
