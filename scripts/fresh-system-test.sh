@@ -63,7 +63,10 @@ finish() {
 started=$SECONDS
 phase() { echo "--- $* (at $((SECONDS - started)) s)"; }
 
+# The copy lives in memory: some 600 MB that would otherwise be written to disk and deleted
+# again in every run, and go with one unmount.
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/linpersp-fresh.XXXXXX")"
+mount -t tmpfs -o size=4g,mode=700 tmpfs "$WORK" || { rmdir "$WORK"; die "could not mount a tmpfs"; }
 SYSTEM="$WORK/root"
 xvfb_pid=""
 stop_xvfb() {
@@ -76,13 +79,7 @@ mounted_in() { findmnt -rn -o TARGET | grep -F "$1/"; }
 cleanup() {
     stop_xvfb
     mounted_in "$WORK" | sort -r | xargs -r -n1 umount -l
-    # The package cache is bound into the copy from the same file system: never delete through
-    # a mount that is still there.
-    if mounted_in "$WORK" > /dev/null; then
-        echo "note: $WORK still has mounts and is left in place" >&2
-    else
-        rm -rf --one-file-system "$WORK"
-    fi
+    umount -l "$WORK" && rmdir "$WORK"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
