@@ -24,6 +24,9 @@ if(TARGET linpersp-render)
     install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+# The licence, where Debian keeps a package's: in the machine-readable copyright format.
+install(FILES ${LINPERSP_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # The menu entry and its icons belong to the windowed program: without it they would start
 # nothing.
 if(TARGET linpersp)
@@ -60,7 +63,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "linpersp developers <linpersp@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The run-time dependencies come from the libraries the programs link, through dpkg-shlibdeps.
+# The run-time dependencies come from the libraries the programs link, through dpkg-shlibdeps,
+# added to the ones declared here: what the programs load without linking it, which
+# dpkg-shlibdeps cannot see. The control panel's captions fit their static texts only in a
+# narrow font; where the panel's own font is missing, it falls back to Liberation Sans Narrow,
+# which fonts-liberation has (fonts-liberation2 has no narrow face). Qt's platform plugin for
+# X, the one other thing the windows load, comes with libqt6gui6 in Debian 12.
+if(TARGET linpersp)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

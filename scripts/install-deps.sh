@@ -7,6 +7,7 @@ PACKAGES=(
     qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core fonts-liberation
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
     xvfb xauth x11-utils python3 python3-xlib dpkg-dev file desktop-file-utils man-db
+    python3-debian debootstrap
     "$@"
 )
 

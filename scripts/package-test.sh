@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a build folder, installs it into this system, checks the installed
-# programs and files, and removes it again, leaving the system as it was.
+# programs and files, and removes it again, leaving the system as it was. Prints one "ok:" or
+# "FAILED:" line per check and "N passed, N failed". scripts/fresh-system-test.sh proves the same
+# package on a fresh system.
 #
 # Usage: scripts/package-test.sh BUILD_FOLDER   (as root, or with sudo)
-# Needs dpkg-dev and file (dpkg-shlibdeps), desktop-file-utils for the desktop entry check.
+# Needs dpkg-dev and file (dpkg-shlibdeps), desktop-file-utils for the desktop entry check and
+# Debian's python3-debian for the copyright file's.
 set -uo pipefail
 BUILD="$(cd "${1:?usage: scripts/package-test.sh BUILD_FOLDER}" && pwd)" || exit 2
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,16 +18,21 @@ APT=(apt-get -y -q -o DPkg::Lock::Timeout=600)
 WORK="$(mktemp -d)"
 installed=0
 pulled_in=()
+passes=0
 failures=0
 
 check() { # description, then a command that must succeed
     local description="$1"
     shift
-    if "$@"; then echo "ok: $description"; else echo "FAILED: $description"; failures=$((failures + 1)); fi
+    if "$@"; then
+        echo "ok: $description"; passes=$((passes + 1))
+    else
+        echo "FAILED: $description"; failures=$((failures + 1))
+    fi
 }
 same() { # description, expected, actual
     if [ "$2" = "$3" ]; then
-        echo "ok: $1"
+        echo "ok: $1"; passes=$((passes + 1))
     else
         echo "FAILED: $1"
         diff <(echo "$2") <(echo "$3") | sed 's/^/    /'
@@ -69,6 +77,7 @@ check "cpack made $(basename "$deb")" test -f "$deb"
 [ -f "$deb" ] || exit 1
 
 expected_files="usr/bin/linpersp-render
+usr/share/doc/linpersp/copyright
 usr/share/man/man1/linpersp-render.1.gz"
 if [ "$with_windows" -eq 1 ]; then
     expected_files+="
@@ -138,6 +147,39 @@ if command -v man > /dev/null; then
     same "man finds the page" "$page" "$(man -w linpersp-render 2>&1)"
 fi
 
+# The licence where Debian keeps it, in the machine-readable format, saying what LICENSE says.
+copyright=/usr/share/doc/linpersp/copyright
+check "copyright file installed as $copyright" cmp -s "$copyright" "$ROOT/packaging/copyright"
+check "it is machine-readable and gives LICENSE's holder and terms for every file" \
+    /usr/bin/python3 - "$copyright" "$ROOT/LICENSE" <<'EOF'
+import re
+import sys
+from debian.copyright import Copyright
+
+with open(sys.argv[1], encoding="utf-8") as file:
+    copyright = Copyright(file, strict=True)
+licence = open(sys.argv[2], encoding="utf-8").read()
+holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.M).group(1)
+terms = licence[licence.index("Permission"):].strip()
+files = copyright.find_files_paragraph("core/numeric/extended.h")
+texts = {paragraph.license.synopsis: paragraph.license.text
+         for paragraph in copyright.all_license_paragraphs()}
+format_1_0 = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+problems = [
+    problem for problem, bad in [
+        ("the Format is not copyright-format 1.0", copyright.header.format != format_1_0),
+        ("Upstream-Name is not linpersp", copyright.header.upstream_name != "linpersp"),
+        ("no Files paragraph covers every file", files is None or files.files != ("*",)),
+        (f"the holder is not {holder!r}", files is not None and files.copyright != holder),
+        ("the licence is not Expat", files is not None and files.license.synopsis != "Expat"),
+        ("the Expat terms are not LICENSE's", texts.get("Expat", "").strip() != terms),
+    ] if bad
+]
+for problem in problems:
+    print(f"    {problem}")
+sys.exit(1 if problems else 0)
+EOF
+
 desktop=/usr/share/applications/linpersp.desktop
 if [ "$with_windows" -eq 1 ]; then
     same "linpersp on the PATH" /usr/bin/linpersp "$(command -v linpersp)"
@@ -163,10 +205,10 @@ remove_package
 check "apt-get removed linpersp" not_installed linpersp
 hash -r
 check "linpersp-render is gone from the PATH" bash -c "! command -v linpersp-render > /dev/null"
-leftovers="$(ls -d /usr/bin/linpersp /usr/bin/linpersp-render "$page" "$desktop" \
+leftovers="$(ls -d /usr/bin/linpersp /usr/bin/linpersp-render "$page" "$desktop" "$copyright" \
     /usr/share/icons/hicolor/*/apps/linpersp.png 2>/dev/null)"
 same "no installed file left" "" "$leftovers"
 same "the installed packages are as before" "$before" "$(dpkg-query -W -f '${Package} ${Version}\n' | sort)"
 
-echo "$failures failed"
+echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -61,13 +61,29 @@ else
     failed_steps+=("windows under Xvfb: no program built")
 fi
 
-step "Debian package: build, install, use, remove"
-if [ -x build/linpersp ] && scripts/package-test.sh build; then
-    passed_total=$((passed_total + 1))
-else
-    failed_total=$((failed_total + 1))
-    failed_steps+=("Debian package")
-fi
+step "Debian package: build, install, use, remove here, then on a fresh minimal Debian"
+# Each script counts its checks; one that fails without counting a failure (it could not go
+# on) counts as one.
+for package_test in package-test fresh-system-test; do
+    if [ ! -x build/linpersp ]; then
+        failed_total=$((failed_total + 1))
+        failed_steps+=("$package_test: no program built")
+        continue
+    fi
+    package_log="$(mktemp)"
+    "scripts/$package_test.sh" build 2>&1 | tee "$package_log"
+    package_status=${PIPESTATUS[0]}
+    package_counts="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$package_log" | tail -1)"
+    rm -f "$package_log"
+    package_passed="$(awk '{print $1}' <<<"${package_counts:-0 passed, 0 failed}")"
+    package_failed="$(awk '{print $3}' <<<"${package_counts:-0 passed, 0 failed}")"
+    if [ "$package_status" -ne 0 ]; then
+        failed_steps+=("$package_test")
+        [ "$package_failed" -eq 0 ] && package_failed=1
+    fi
+    passed_total=$((passed_total + package_passed))
+    failed_total=$((failed_total + package_failed))
+done
 
 step "clang++ build under AddressSanitizer and UndefinedBehaviorSanitizer, and its tests"
 if CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
