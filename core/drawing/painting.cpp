@@ -1,7 +1,8 @@
-// The painter's order: farthest cell first, each corner's pixel found once per cell.
+// The painter's order: farthest cell first, each point's pixel found once per drawing.
 #include "core/drawing/painting.h"
 
 #include <array>
+#include <memory>
 
 #include "core/drawing/colours.h"
 #include "core/perspective/corner_pixels.h"
@@ -31,12 +32,12 @@ void Edge(TCornerPixels& corners, TPicture& picture, std::array<int, 2> edge) {
     if (corners.Find(edge, pixels)) DrawLine(picture, pixels[0], pixels[1], EdgeColor);
 }
 
-} // namespace
+// The pixels of the points of the drawing under way, found before its first cell is painted;
+// kept for the whole program, so that a drawing allocates nothing.
+std::unique_ptr<TPointPixel[]> DrawingPixels;
 
-void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
-               TPicture& picture) {
+void Paint(const TQuad& quad, const TCamera& camera, TCornerPixels& corners, TPicture& picture) {
     const auto& [p0, p1, p2, p3] = quad.Corner;
-    TCornerPixels corners(camera, mapping, quad.Corner);
     const bool frontA = FacesEye(p0, p1, p2, camera.Eye);
     Fill(corners, picture, {0, 1, 2}, frontA ? FrontColor : BackColor);
     Edge(corners, picture, {0, 1});
@@ -48,11 +49,26 @@ void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& ma
     if (frontA != frontB) Edge(corners, picture, {0, 2});
 }
 
-bool PaintSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
-                  TPicture& picture, TDrawingHost& host, int& repaints) {
+} // namespace
+
+void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
+               TPicture& picture) {
+    TCornerPixels corners(camera, mapping, quad.Corner);
+    Paint(quad, camera, corners, picture);
+}
+
+bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points,
+                  const TCamera& camera, const TPixelMapping& mapping, TPicture& picture,
+                  TDrawingHost& host, int& repaints) {
+    // Each grid point once, however many cells share it; a fault is kept with its point and
+    // raised by the first cell that needs it, as finding the point there would raise it.
+    if (!DrawingPixels) DrawingPixels = std::make_unique<TPointPixel[]>(PointCapacity);
+    for (size_t k = 0; k < points.size(); ++k)
+        DrawingPixels[k] = FindPointPixel(camera, mapping, points[k]);
     for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i) {
         if (host.CancelRequested()) return false;
-        PaintQuad(cells[i], camera, mapping, picture);
+        TCornerPixels corners(DrawingPixels.get(), cells[i].PointIndex);
+        Paint(cells[i], camera, corners, picture);
         if (i % 100 == 0) {
             host.RepaintPicture();
             ++repaints;

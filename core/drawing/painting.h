@@ -17,8 +17,10 @@
 void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
                TPicture& picture);
 
-// Paints the cells from the last to the first, asking the host for a repaint after every
+// Paints the cells, whose corners are the points their PointIndex names, from the last to the
+// first, asking the host for a repaint after every
 // index divisible by 100; repaints counts them as they happen. Returns false when the host
 // asked to stop before the last cell was painted.
-bool PaintSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
-                  TPicture& picture, TDrawingHost& host, int& repaints);
+bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points,
+                  const TCamera& camera, const TPixelMapping& mapping, TPicture& picture,
+                  TDrawingHost& host, int& repaints);

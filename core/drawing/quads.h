@@ -1,20 +1,27 @@
 // The cells of the sampled surface and their order by depth.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "core/perspective/vector.h"
 
 // One cell of the sampled surface: corners P0 = f(r, s), P1 = f(r, s + ds),
 // P2 = f(r + dr, s + ds), P3 = f(r + dr, s), and the squared distance from the eye to P0.
+// Each corner also knows its place in the list of the sampling's distinct points, which a grid
+// point shares with the cells around it, so that it is projected once.
 struct TQuad {
     TPoint3D Corner[4];
     double Depth = 0;
+    uint32_t PointIndex[4] = {};
 };
 
 // The cell list: one static array for the whole run of the program, refilled from index 0 by
 // every drawing.
 constexpr int QuadCapacity = 50001;
+
+// The distinct points of a sampling: each cell adds at most four.
+constexpr int PointCapacity = 4 * QuadCapacity;
 std::span<TQuad, QuadCapacity> Quads();
 
 // Sorts quads[lo..hi] ascending by Depth with the program's own quicksort (middle pivot,

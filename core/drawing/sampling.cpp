@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +26,12 @@ std::string_view EvaluatePoint(const TSurfaceFormulas& formulas, double r, doubl
     return message;
 }
 
+// The distinct points of a walk, in the order it found them.
+struct TPointList {
+    TPoint3D* Points = nullptr;
+    uint32_t Count = 0;
+};
+
 // The surface points already found in this drawing, by their exact parameter values. A grid
 // point is a corner of up to four cells, and the running r and s usually come back to the
 // same doubles, so most corners are found here instead of being evaluated again; the point
@@ -36,17 +42,23 @@ class TSurfacePoints {
   public:
     void NewDrawing() { ++Generation; }
 
+    // The point at (r, s) into corner, and its place in the list of distinct points (a new
+    // point is added to it).
     std::string_view Evaluate(const TSurfaceFormulas& formulas, double r, double s,
-                              TPoint3D& corner) {
+                              TPoint3D& corner, uint32_t& index, TPointList& list) {
         const auto rBits = std::bit_cast<uint64_t>(r);
         const auto sBits = std::bit_cast<uint64_t>(s);
         TEntry& entry = Entries[Slot(rBits, sBits)];
         if (entry.Generation == Generation && entry.R == rBits && entry.S == sBits) {
             corner = entry.Point;
+            index = entry.Index;
             return {};
         }
         const std::string_view message = EvaluatePoint(formulas, r, s, corner);
-        if (message.empty()) entry = {Generation, rBits, sBits, corner};
+        if (!message.empty()) return message;
+        index = list.Count++;
+        list.Points[index] = corner;
+        entry = {Generation, rBits, sBits, corner, index};
         return message;
     }
 
@@ -56,6 +68,7 @@ class TSurfacePoints {
         uint64_t R = 0;
         uint64_t S = 0;
         TPoint3D Point;
+        uint32_t Index = 0;
     };
     static constexpr size_t SlotCount = 4096;
 
@@ -100,18 +113,23 @@ struct TWalkPosition {
 
 // Samples one cell at the running r and s, leaving r as it was and s one step further.
 std::string_view SampleCell(const TSurfaceFormulas& formulas, const TGridSteps& steps,
-                            TRunningParameters& at, TQuad& quad, TWalkPosition& position) {
-    std::string_view message = SurfacePoints.Evaluate(formulas, at.R, at.S, quad.Corner[0]);
+                            TRunningParameters& at, TQuad& quad, TPointList& points,
+                            TWalkPosition& position) {
+    const auto evaluate = [&](int corner) {
+        return SurfacePoints.Evaluate(formulas, at.R, at.S, quad.Corner[corner],
+                                      quad.PointIndex[corner], points);
+    };
+    std::string_view message = evaluate(0);
     if (!message.empty()) return message;
     position.HasP0 = true;
     at.S = Advance(at.S, steps.DS);
-    message = SurfacePoints.Evaluate(formulas, at.R, at.S, quad.Corner[1]);
+    message = evaluate(1);
     if (!message.empty()) return message;
     at.R = Advance(at.R, steps.DR);
-    message = SurfacePoints.Evaluate(formulas, at.R, at.S, quad.Corner[2]);
+    message = evaluate(2);
     if (!message.empty()) return message;
     at.S = Retreat(at.S, steps.DS);
-    message = SurfacePoints.Evaluate(formulas, at.R, at.S, quad.Corner[3]);
+    message = evaluate(3);
     if (!message.empty()) return message;
     at.R = Retreat(at.R, steps.DR);
     at.S = Advance(at.S, steps.DS);
@@ -121,7 +139,7 @@ std::string_view SampleCell(const TSurfaceFormulas& formulas, const TGridSteps& 
 // Walks the grid into cells; both loops test at their end, so there is at least one column
 // and one cell per column. Returns the first message, or "" (also when cancelled).
 std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimits& limits,
-                          const TGridSteps& steps, std::span<TQuad> cells,
+                          const TGridSteps& steps, std::span<TQuad> cells, TPointList& points,
                           const std::function<bool()>& cancelled, TWalkPosition& position,
                           bool& stopped) {
     SurfacePoints.NewDrawing();
@@ -135,7 +153,7 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
             }
             if (static_cast<size_t>(position.Cells) == cells.size()) return MsgTooManyCells;
             const std::string_view message =
-                SampleCell(formulas, steps, at, cells[position.Cells], position);
+                SampleCell(formulas, steps, at, cells[position.Cells], points, position);
             if (!message.empty()) return message;
             ++position.Cells;
             position.HasP0 = false;
@@ -175,6 +193,7 @@ bool TSurfaceSampling::Holds(const TDrawingInputs& inputs) const {
 void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
                               const std::function<bool()>& cancelled) {
     if (!Store) Store = std::make_unique<std::array<TQuad, QuadCapacity>>();
+    if (!PointStore) PointStore = std::make_unique<std::array<TPoint3D, PointCapacity>>();
     Valid = false;
     TextX = inputs.RovX;
     TextY = inputs.RovY;
@@ -186,6 +205,7 @@ void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
 void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled) {
     End = TSamplingEnd{};
     TWalkPosition position;
+    TPointList points{PointStore->data(), 0};
     bool stopped = false;
     try {
         Steps = SetSteps(inputs.Limits);
@@ -193,8 +213,8 @@ void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bo
         TSurfaceFormulas formulas;
         End.Message = CompileSurface(inputs, formulas);
         if (End.Message.empty())
-            End.Message = WalkGrid(formulas, inputs.Limits, Steps, *Store, cancelled, position,
-                                   stopped);
+            End.Message = WalkGrid(formulas, inputs.Limits, Steps, *Store, points, cancelled,
+                                   position, stopped);
         if (!End.Message.empty()) End.Kind = TSamplingEnd::TKind::Message;
     } catch (const TFloatFault& fault) {
         End.Kind = TSamplingEnd::TKind::Fault;
@@ -202,6 +222,7 @@ void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bo
     }
     End.Cells = position.Cells;
     End.UnfinishedHasP0 = position.HasP0;
+    PointCount = points.Count;
     Valid = !stopped;
 }
 

@@ -43,9 +43,9 @@ struct TSamplingEnd {
     TKind Kind = TKind::Complete;
     std::string_view Message;                          // for a message
     TFloatFaultKind Fault = TFloatFaultKind::Overflow; // for a fault
-    bool StepsSet = false;         // false: the steps themselves faulted, before any formula
-    int Cells = 0;                 // cells finished
-    bool UnfinishedHasP0 = false;  // the end came after P0 of cell Cells was evaluated
+    bool StepsSet = false;        // false: the steps themselves faulted, before any formula
+    int Cells = 0;                // cells finished
+    bool UnfinishedHasP0 = false; // the end came after P0 of cell Cells was evaluated
 };
 
 // A surface sampled once for its formula texts and parameter limits, and placed before any
@@ -73,6 +73,9 @@ class TSurfaceSampling {
     std::string_view Place(TPoint3D eye, std::span<TQuad> quads, int& cells,
                            TGridSteps& steps) const;
 
+    // The distinct points of the cells, which their PointIndex name.
+    std::span<const TPoint3D> Points() const { return {PointStore->data(), PointCount}; }
+
   private:
     void Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled);
 
@@ -82,4 +85,6 @@ class TSurfaceSampling {
     TGridSteps Steps;
     TSamplingEnd End;
     std::unique_ptr<std::array<TQuad, QuadCapacity>> Store;
+    std::unique_ptr<std::array<TPoint3D, PointCapacity>> PointStore;
+    size_t PointCount = 0;
 };

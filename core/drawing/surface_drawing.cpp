@@ -31,8 +31,8 @@ void Draw(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample wh
         return;
     }
     SortQuads(Quads(), 0, report.Cells - 1);
-    report.Cancelled = !PaintSurface(Quads().first(report.Cells), camera, mapping, picture, host,
-                                     report.Repaints);
+    report.Cancelled = !PaintSurface(Quads().first(report.Cells), sampling.Points(), camera,
+                                     mapping, picture, host, report.Repaints);
 }
 
 void DrawGuarded(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample when,

@@ -1,27 +1,34 @@
-// The stages of finding a corner's pixel, each done once per corner.
+// Finding a point's pixel stage by stage, with its fault kept for the moment it is needed.
 #include "core/perspective/corner_pixels.h"
 
-bool TCornerPixels::Visible(int corner) {
-    if (Side[corner] == TSide::Untested)
-        Side[corner] = InFrontOfEye(Camera, Points[corner]) ? TSide::InFront : TSide::NotInFront;
-    return Side[corner] == TSide::InFront;
+TPointPixel FindPointPixel(const TCamera& camera, const TPixelMapping& mapping, TPoint3D p) {
+    TPointPixel found;
+    found.InFront = InFrontOfEye(camera, p);
+    if (!found.InFront) return found;
+    try {
+        found.Reached = TPixelStage::Projection;
+        const TPoint3D projected = ProjectPoint(camera, p);
+        found.Reached = TPixelStage::PlaneCoords;
+        const TPlanePoint plane = PlaneCoords(camera, projected);
+        found.Reached = TPixelStage::Mapping;
+        found.Pixel.x = MapX(mapping, plane.u);
+        found.Pixel.y = MapY(mapping, plane.v);
+        found.Reached = TPixelStage::Done;
+    } catch (const TFloatFault& fault) {
+        found.Fault = fault.Kind();
+    }
+    return found;
 }
 
-void TCornerPixels::Project(int corner) {
-    if (Stage[corner] >= TStage::Projected) return;
-    Projected[corner] = ProjectPoint(Camera, Points[corner]);
-    Stage[corner] = TStage::Projected;
+bool TCornerPixels::OwnInFront(int corner) {
+    if (OwnSide[corner] < 0) OwnSide[corner] = InFrontOfEye(*Camera, Points[corner]);
+    return OwnSide[corner] == 1;
 }
 
-void TCornerPixels::TakePlaneCoords(int corner) {
-    if (Stage[corner] >= TStage::OnPlane) return;
-    Plane[corner] = PlaneCoords(Camera, Projected[corner]);
-    Stage[corner] = TStage::OnPlane;
-}
-
-void TCornerPixels::Map(int corner) {
-    if (Stage[corner] >= TStage::Mapped) return;
-    Pixel[corner].x = MapX(Mapping, Plane[corner].u);
-    Pixel[corner].y = MapY(Mapping, Plane[corner].v);
-    Stage[corner] = TStage::Mapped;
+const TPointPixel& TCornerPixels::OwnFound(int corner) {
+    if (!OwnDone[corner]) {
+        Own[corner] = FindPointPixel(*Camera, *Mapping, Points[corner]);
+        OwnDone[corner] = true;
+    }
+    return Own[corner];
 }
