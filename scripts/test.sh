@@ -110,12 +110,16 @@ if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Rel
     for fuzzer in build-fuzz/fuzz/*_fuzz; do
         [ -x "$fuzzer" ] || continue
         name="$(basename "$fuzzer")"
+        seeds="fuzz/seeds/$name"
+        if [ ! -d "$seeds" ]; then
+            failed_total=$((failed_total + 1))
+            failed_steps+=("fuzzer $name: no seeds in $seeds")
+            continue
+        fi
         corpus="$(mktemp -d)"
-        seeds="fuzz/seeds"
-        [ -d "fuzz/seeds/$name" ] && seeds="fuzz/seeds/$name"
-        # One input may hold dozens of powers of up to some 60 ms each (twice that with the
-        # sanitizers): only an input that runs for minutes counts as a hang.
-        if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=120 -rss_limit_mb=2048 \
+        # Each target bounds what one input may cost to well under a second, sanitizers
+        # included (see the comment at its top): an input that runs for ten is a hang.
+        if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
                 -artifact_prefix="build-fuzz/$name-" "$corpus" "$seeds" 2>&1 | tail -3; then
             passed_total=$((passed_total + 1))
         else

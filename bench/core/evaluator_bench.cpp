@@ -96,8 +96,9 @@ template <typename TReal> void BM_LibrarySine(benchmark::State& benchState) {
     }
 }
 
-// IntPower with the largest exponents: products that surely overflow or settle, runs of
-// thousands of equal steps, and a small exponent for comparison.
+// IntPower with the largest exponents: the plain loop at its limit, products that surely
+// overflow or settle, runs of equal steps, walks that spend the whole bound and end with the
+// exponential, and a small exponent for comparison.
 struct TPowerCase {
     const char* Name;
     double X;
@@ -106,11 +107,19 @@ struct TPowerCase {
 
 const TPowerCase PowerCases[] = {
     {"cube", 1.1, 3},
+    {"plain_1+1e-4^10000", 1 + 1e-4, 10000},
+    {"plain_0.93^10000", 0.93, 10000},
+    {"plain_1+2^-28^10000", 1 + 0x1p-28, 10000}, // a product near a halfway point in 100
+    {"bound_1+1e-4^10001", 1 + 1e-4, 10001},
+    {"bound_1-1e-4^1000000", 1 - 1e-4, 1000000},
+    {"bound_1+2^-30^100000000", 1 + 0x1p-30, 100000000},
     {"overflow_1+2^-21", 1 + 0x1p-21, INT32_MAX},
     {"settle_1-2^-21", 1 - 0x1p-21, INT32_MAX},
-    {"runs_1+2^-35", 1 + 0x1p-35, INT32_MAX},
-    {"runs_1-2^-35", 1 - 0x1p-35, INT32_MIN},
+    {"settle_0.9", 0.9, INT32_MAX},
+    {"bound_runs_1+2^-35", 1 + 0x1p-35, INT32_MAX},
+    {"bound_runs_1-2^-35", 1 - 0x1p-35, INT32_MIN},
     {"runs_1-1e-12", 1 - 1e-12, 1000000000},
+    {"runs_1+2^-40", 1 + 0x1p-40, INT32_MAX},
 };
 
 void BM_IntPower(benchmark::State& benchState, const TPowerCase* power) {
@@ -124,6 +133,28 @@ void BM_IntPower(benchmark::State& benchState, const TPowerCase* power) {
         benchmark::DoNotOptimize(value);
     }
 }
+
+// The longest formula the compiler takes, 255 items: 64 powers joined by "+", each of them the
+// plain loop at its limit, or a walk that spends its whole bound and ends with the exponential.
+void BM_PowerFormula(benchmark::State& benchState, const char* power) {
+    std::string text = power;
+    for (int i = 1; i < 64; ++i)
+        text += std::string("+") + power;
+    TRpnProgram program;
+    if (!CompileFormula(text, program).empty()) {
+        benchState.SkipWithError("does not compile");
+        return;
+    }
+    for (auto _ : benchState) {
+        std::string_view message;
+        const double value = EvaluateFormula(program, message, {.R = 1, .S = 1});
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(message);
+    }
+}
+BENCHMARK_CAPTURE(BM_PowerFormula, 64_plain_loops, "1.0001^10000")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PowerFormula, 64_bounded_walks, "1.0000001^1000001")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CompileDefaults(benchmark::State& benchState) {
     TRpnProgram program;

@@ -9,5 +9,6 @@
 // spaces are ignored. The text is converted to extended precision and rounded once to a
 // double. Returns nothing for any other text (empty, "2,5", "12.5x", a lone point).
 // A value too large for a double: overflow fault. A value too small underflows to 0 or a
-// subnormal silently.
+// subnormal silently. The size comes from where the digits stand and the exponent together,
+// whatever the count of digits, leading zeros or exponent digits.
 std::optional<double> ReadNumber(std::string_view text);

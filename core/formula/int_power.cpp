@@ -1,5 +1,5 @@
 // IntPower: a double multiplied into 1 again and again, bit for bit as one multiplication at a
-// time gives it, yet quick for exponents in the billions where the products move in even steps.
+// time gives it, within a fixed count of steps whatever the exponent.
 #include "core/formula/int_power.h"
 
 #include <algorithm>
@@ -23,18 +23,72 @@ constexpr uint64_t Two53 = uint64_t{1} << 53;
 constexpr int LowUnitExponent = -1074; // the spacing of the doubles below 2^-1021
 constexpr uint64_t Unlimited = std::numeric_limits<uint64_t>::max();
 
-// Up to this many multiplications the plain loop is quicker than any look ahead.
-constexpr uint64_t PlainLoopLimit = 1024;
-// The work one power may take: steps of the walk (single multiplications, or runs of equal
-// steps taken in one go), some 60 ms. Every exponent up to 8 million stays within it; only
-// bases between about 2^-33 and 2^-9 from 1 with larger exponents, whose products change their
-// step at almost every multiplication, would need up to 2^31 single steps (seconds each).
-constexpr uint64_t WorkLimit = uint64_t{1} << 23;
+// Up to this many multiplications every power is the plain loop itself, some 15 us at most.
+constexpr uint64_t PlainLoopLimit = 10000;
+// The plain loop checks its products against the FPU's in blocks of this many.
+constexpr int PlainBlock = 16;
+// The work a power with more multiplications may take, in steps of the walk: a single
+// multiplication, or the look ahead that takes a run of equal steps in one go, each some 4 to
+// 10 ns; the whole walk stays within about 20 us.
+constexpr uint64_t WorkLimit = 2000;
+// Bases up to this one settle within the plain loop (see SettledInPlainLoop).
+constexpr double SettlesInPlainLoop = 0.9;
 
 // One multiplication as the FPU does it: the exact product rounded to the 64-bit significand of
 // extended precision, then to a double; a product beyond the range of a double is an overflow.
 inline double TimesBase(double product, double base) {
     return StoreDouble(TExtended{product} * base);
+}
+
+// `count` multiplications of 1 by a (positive and finite) as TimesBase makes them, one after
+// the other. The FPU's product waits for the one before, through a store and a load: some 9 ns
+// each. A double multiplication rounds once, and equals the FPU's two roundings except near a
+// halfway point (about one product in a thousand); it takes some 1.5 ns. So each block of
+// products is made by double multiplications and then checked against the FPU's products of
+// the same factors, which no longer wait for one another. At the first difference the FPU's
+// product is taken and the next block starts from it. Stops early once a product rounds back
+// to itself, as every further one is the same.
+struct TPlainProduct {
+    double Value = 1;
+    bool Settled = false; // it stopped at a product that rounds back to itself
+};
+
+TPlainProduct PlainProduct(double a, uint64_t count) {
+    double product = 1;
+    while (count >= PlainBlock) {
+        double products[PlainBlock + 1];
+        products[0] = product;
+        for (int i = 0; i < PlainBlock; ++i)
+            products[i + 1] = products[i] * a;
+        double checks[PlainBlock]; // the FPU's product of each
+        bool same = true;
+        for (int i = 0; i < PlainBlock; ++i) {
+            checks[i] = static_cast<double>(TExtended{products[i]} * a);
+            same &= checks[i] == products[i + 1];
+        }
+        int made = PlainBlock; // multiplications that hold
+        double previous = products[PlainBlock - 1];
+        double next = products[PlainBlock];
+        if (!same) {
+            made = 0;
+            while (checks[made] == products[made + 1])
+                ++made;
+            previous = products[made];
+            next = checks[made];
+            ++made;
+        }
+        // An infinite product stays infinite: the overflow came within these multiplications.
+        if (std::isinf(next)) RaiseFloatFault(TFloatFaultKind::Overflow);
+        count -= static_cast<uint64_t>(made);
+        if (next == previous) return {next, true};
+        product = next;
+    }
+    for (; count > 0; --count) {
+        const double next = TimesBase(product, a);
+        if (next == product) return {product, true};
+        product = next;
+    }
+    return {product, false};
 }
 
 // A positive double as M units of 2^UnitExponent, the spacing of the doubles around it. From
@@ -128,7 +182,7 @@ TBase MakeBase(double a) {
 // One multiplication of a product of M units of a binade, M in [FirstM, LastM], in integers:
 // the exact product M X rounded to 64 bits, then to units, ties to even both times. The result
 // is in [2^52, 2^53]; 2^53 is the lowest double of the next binade. Shift (52 or 53) is a
-// constant here: this is the loop that carries out up to 2^31 multiplications.
+// constant here: this is the step the walk takes most often.
 template <int Shift> inline uint64_t StepInBinade(const TBase& base, uint64_t m) {
     const TWide exact = static_cast<TWide>(m) * base.X;
     const uint64_t rest = static_cast<uint64_t>(exact) & ((uint64_t{1} << Shift) - 1);
@@ -261,7 +315,8 @@ double WalkBinade(const TBase& base, double product, uint64_t& count, uint64_t& 
         --count;
         const int64_t t = static_cast<int64_t>(next) - static_cast<int64_t>(m);
         m = next;
-        if (count == 0 || !WorthLookingAhead(base, t)) continue;
+        if (count == 0 || work == 0 || !WorthLookingAhead(base, t)) continue;
+        --work; // the look ahead
         const uint64_t steps = TStepRun(base, m, t).Length(Two52, count);
         count -= steps;
         m += static_cast<uint64_t>(static_cast<int64_t>(steps) * t); // stays in [2^52, 2^53)
@@ -270,13 +325,16 @@ double WalkBinade(const TBase& base, double product, uint64_t& count, uint64_t& 
 }
 
 // Below 2^-1021: after the multiplication product -> next, the further multiplications (at
-// most limit) that move the product by the same number of units, and where they lead.
-double SkipEqualStepsBelow(const TBase& base, double product, double next, uint64_t& limit) {
-    if (limit == 0 || product > base.RunsBelow) return next;
+// most limit) that move the product by the same number of units, and where they lead. The
+// look ahead is paid from `work`.
+double SkipEqualStepsBelow(const TBase& base, double product, double next, uint64_t& limit,
+                           uint64_t& work) {
+    if (limit == 0 || work == 0 || product > base.RunsBelow) return next;
     const TGridPoint from = ToGrid(product);
     const TGridPoint to = ToGrid(next);
     const int64_t t = static_cast<int64_t>(to.M) - static_cast<int64_t>(from.M);
     if (!WorthLookingAhead(base, t)) return next;
+    --work;
     const uint64_t steps = TStepRun(base, to.M, t).Length(0, limit);
     limit -= steps;
     const int64_t moved = static_cast<int64_t>(steps) * t;
@@ -286,9 +344,10 @@ double SkipEqualStepsBelow(const TBase& base, double product, double next, uint6
 // The product of `count` multiplications by the base, starting from `product` (positive): one
 // multiplication at a time, and runs of equal steps in one go (in integers, in a binade where
 // they can occur). Stops early at 0 or where a product rounds back to itself, as every further
-// product is then the same. Nothing when the walk needs more than `work` steps.
+// product is then the same. Nothing when the walk needs more than the `work` left; what it
+// spends is taken from `work`.
 std::optional<double> MultiplyOut(const TBase& base, double product, uint64_t count,
-                                  uint64_t work = WorkLimit) {
+                                  uint64_t& work) {
     while (count > 0) {
         if (base.RunsInBinade && product >= 0x1p-1021) {
             product = base.Shift == 53 ? WalkBinade<53>(base, product, count, work)
@@ -301,7 +360,7 @@ std::optional<double> MultiplyOut(const TBase& base, double product, uint64_t co
         --count;
         if (next == 0 || next == product) return next;
         const bool below = base.Translates && product < 0x1p-1021 && next < 0x1p-1021;
-        product = below ? SkipEqualStepsBelow(base, product, next, count) : next;
+        product = below ? SkipEqualStepsBelow(base, product, next, count, work) : next;
     }
     return product;
 }
@@ -348,7 +407,7 @@ TCorridor UnitStepCorridor(const TBase& base) {
 // one at most the top is at least the product of top + 1 (the rounding is monotone), which is
 // checked to be in the corridor. From there they walk down by single units, at most top of
 // them, to the same last value as from the top itself.
-double SettledProduct(const TBase& base, uint64_t count) {
+double SettledProduct(const TBase& base, uint64_t count, uint64_t& work) {
     const TCorridor corridor = UnitStepCorridor(base);
     if (corridor.Top < corridor.Bottom + 3) return 0;
     const TExtended shrink =
@@ -363,27 +422,37 @@ double SettledProduct(const TBase& base, uint64_t count) {
     if (TimesBase(std::ldexp(static_cast<double>(corridor.Top + 1), LowUnitExponent), base.A) <
         std::ldexp(static_cast<double>(corridor.Bottom), LowUnitExponent))
         return 0;
-    return MultiplyOut(base, top, Unlimited).value_or(0);
+    return MultiplyOut(base, top, Unlimited, work).value_or(0);
+}
+
+// For a <= SettlesInPlainLoop and more than PlainLoopLimit multiplications: the product they
+// settle on, or nothing. The products fall below 2^-1022 within 6730 multiplications, as each
+// is at most a (1 + 2^-52) times the one before. Counted in units of 2^-1074 from there, each
+// is at most a M + 1/2 (and a hair) for the one before, M, so within 350 more they are at most
+// 5 units; they never go up, so at most 5 more reach the one that rounds back to itself.
+std::optional<double> SettledInPlainLoop(double a) {
+    const TPlainProduct plain = PlainProduct(a, PlainLoopLimit);
+    if (plain.Settled) return plain.Value;
+    return std::nullopt;
 }
 
 // |x| multiplied into 1 `count` times; nothing when that takes more than the work limit.
 std::optional<double> ProductSize(double a, uint64_t count) {
-    if (count <= PlainLoopLimit || a == 0 || a == 1) {
-        double product = 1;
-        for (; count > 0; --count) {
-            const double next = TimesBase(product, a);
-            if (next == 0 || next == product) return next;
-            product = next;
-        }
-        return product;
-    }
+    if (count <= PlainLoopLimit || a == 0 || a == 1) return PlainProduct(a, count).Value;
     const TBase base = MakeBase(a);
     if (a > 1 && OverflowIsCertain(a, count)) RaiseFloatFault(TFloatFaultKind::Overflow);
+    uint64_t work = WorkLimit;
     if (base.Translates && a < 1) {
-        const double settled = SettledProduct(base, count);
+        // Its walk takes some tens of steps: single ones of at most 3 / (2 (1 - a)) units for
+        // a < 0.97, a run of unit steps above.
+        const double settled = SettledProduct(base, count, work);
         if (settled > 0) return settled;
     }
-    return MultiplyOut(base, 1, count);
+    if (a <= SettlesInPlainLoop) {
+        const std::optional<double> settled = SettledInPlainLoop(a);
+        if (settled) return settled;
+    }
+    return MultiplyOut(base, 1, count, work);
 }
 
 // a^count as e^(count * ln a) in extended precision, rounded once to a double: where the

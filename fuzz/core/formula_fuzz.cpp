@@ -1,5 +1,8 @@
 // libFuzzer target: any bytes as a formula compile to a program or a message, and evaluate to a
 // value, a message or a floating-point fault, without touching memory outside their arrays.
+// A program holds at most 255 items, so at most 127 powers of up to some 300 us each with the
+// sanitizers and the fuzzer's tracing: the four evaluations of an input take well under a
+// second, and a timeout means a hang.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,12 @@
 #include "core/drawing/number_reader.h"
 #include "core/drawing/parameters.h"
 
+#include <bit>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/numeric/extended.h"
@@ -42,6 +47,70 @@ TEST(NumberReaderTest, ReadsTheFormAndRejectsEverythingElse) {
 TEST(NumberReaderTest, TooLargeForADoubleIsAnOverflow) {
     for (const char* text : {"1e400", "-1e400", "1e99999", "1.8e308"}) {
         SCOPED_TRACE(text);
+        try {
+            ReadNumber(text);
+            ADD_FAILURE() << "no fault";
+        } catch (const TFloatFault& fault) {
+            EXPECT_EQ(fault.Kind(), TFloatFaultKind::Overflow);
+        }
+    }
+}
+
+std::string Zeros(size_t count) {
+    return std::string(count, '0');
+}
+
+TEST(NumberReaderTest, TheSizeComesFromWhereTheDigitsStandAndTheExponent) {
+    // 1 + 2^-53 + 2^-64, halfway between two neighbouring extended values, rounds to the even
+    // one, 1 + 2^-53, and that to the even double, 1. Any later digit that is not 0 makes it
+    // round up, and then up again to 1 + 2^-52, however far away it stands.
+    const std::string halfway =
+        "1.0000000000000001110765125711399292640635394491255283355712890625";
+    // Each long text reads as the short one: the same number.
+    const struct {
+        std::string Long;
+        std::string Short;
+    } same[] = {
+        {"0." + Zeros(4960) + "1", "0"},
+        {"-0." + Zeros(4960) + "1", "-0"},
+        {"1" + Zeros(5000) + "e-5000", "1"},
+        {"0." + Zeros(4999) + "1e5000", "1"},
+        {"." + Zeros(5000) + "123e5003", "123"},
+        {"0." + Zeros(300) + "1e300", "0.1"},
+        {"1" + Zeros(300) + "e-600", "1e-300"},
+        {"-1" + Zeros(308), "-1e308"},
+        {"1e+000000000000000000000000000005", "1e5"},
+        {"25e-00000000000000000000000000000001", "2.5"},
+        {"1e-99999999999999999999999999", "0"},
+        {"0e99999999999999999999999999", "0"},
+        {"-0.000e-99999999999999999999", "-0"},
+        {halfway, "1"},
+        {halfway + Zeros(2000), "1"},
+        {halfway + Zeros(2000) + "1", "1.0000000000000002"},
+    };
+    for (const auto& row : same) {
+        SCOPED_TRACE(row.Short + " written with " + std::to_string(row.Long.size()) +
+                     " characters");
+        const std::optional<double> value = ReadNumber(row.Long);
+        const std::optional<double> expected = ReadNumber(row.Short);
+        ASSERT_TRUE(value.has_value());
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(std::bit_cast<uint64_t>(*value), std::bit_cast<uint64_t>(*expected));
+    }
+    EXPECT_EQ(ReadNumber(halfway + Zeros(2000) + "1"), 0x1.0000000000001p+0);
+    EXPECT_EQ(ReadNumber(halfway), 1.0);
+    EXPECT_TRUE(std::signbit(*ReadNumber("-0." + Zeros(4960) + "1")));
+    const std::string overflows[] = {
+        "1" + Zeros(5000) + "e-10",
+        "-1" + Zeros(5000) + "e-10",
+        "1" + Zeros(309),
+        "-" + std::string(400, '9'),
+        "0.0001e99999999999999999999",
+        "1e+0000000000000000000000000309",
+        "0." + Zeros(4960) + "1e5270",
+    };
+    for (const std::string& text : overflows) {
+        SCOPED_TRACE(text.substr(0, 40) + " (" + std::to_string(text.size()) + " characters)");
         try {
             ReadNumber(text);
             ADD_FAILURE() << "no fault";

@@ -340,6 +340,15 @@ TEST(IntPowerTest, AgreesWithMultiplyingOneFactorAtATime) {
         for (const int32_t n :
              {0, 1, 2, 3, 7, 8, 100, 1074, 1075, 1076, 1077, 5000, 100001, -1, -2, -7, -100}) {
             SCOPED_TRACE(std::to_string(x) + " ^ " + std::to_string(n));
+            // Past 10000 multiplications, the products of bases this near 1 neither settle nor
+            // overflow within the walk's bound: the power is e^(n ln |x|) in extended
+            // precision, rounded once, with the sign of x^n.
+            const Ext distance = std::fabs(Ext{x}) - 1;
+            if (n > 10000 && distance != 0 && std::fabs(distance) < 0.01) {
+                const double size = D(std::exp(n * std::log1p(distance)));
+                EXPECT_EQ(IntPower(x, n), n % 2 != 0 && x < 0 ? -size : size);
+                continue;
+            }
             const double expected = plain(x, n);
             // An infinite product or quotient, or 1 / infinity: these fault instead.
             if (!std::isfinite(expected) || (n < 0 && expected == 0)) continue;

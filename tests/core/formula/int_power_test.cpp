@@ -1,16 +1,13 @@
-// Tests of IntPower: bit for bit the plain loop of multiplications, faults included, and quick
-// for exponents in the billions.
+// Tests of IntPower: bit for bit the plain loop of multiplications, faults included, up to
+// 10000 multiplications and wherever the bounded walk reaches beyond; else the exponential.
 #include "core/formula/int_power.h"
 
-#include <chrono>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +79,24 @@ TOutcome PlainPower(double x, int32_t n) {
     return outcome;
 }
 
+// Where the bounded walk does not reach the product: e^(abs(n) ln abs(x)) in extended
+// precision, the logarithm taken as ln(1 + (abs(x) - 1)) below 2 (exact there), rounded once
+// to a double with the sign of x^n; for n < 0, 1 divided by it.
+TOutcome ByExponential(double x, int32_t n) {
+    const Ext a = std::fabs(static_cast<Ext>(x));
+    const Ext logarithm = a < 2 ? std::log1p(a - 1) : std::log(a);
+    const Ext count = std::fabs(static_cast<Ext>(n));
+    const double size = D(std::exp(count * logarithm));
+    if (std::isinf(size)) return Fault(TFloatFaultKind::Overflow);
+    const bool odd = std::fmod(count, 2) == 1;
+    const double product = std::signbit(x) && odd ? -size : size;
+    if (n >= 0) return {false, TFloatFaultKind::Overflow, product, 0};
+    if (product == 0) return Fault(TFloatFaultKind::DivisionByZero);
+    const double quotient = D(1.0L / Ext{product});
+    if (std::isinf(quotient)) return Fault(TFloatFaultKind::Overflow);
+    return {false, TFloatFaultKind::Overflow, quotient, 0};
+}
+
 TOutcome Power(double x, int32_t n) {
     try {
         return {false, TFloatFaultKind::Overflow, IntPower(x, n), 0};
@@ -103,19 +118,44 @@ std::string Describe(const TOutcome& outcome) {
     return outcome.Faulted ? std::string("fault: ") + KindName(outcome.Kind) : Hex(outcome.Value);
 }
 
-testing::AssertionResult Agrees(double x, int32_t n, const TOutcome& expected) {
+bool SameOutcome(const TOutcome& a, const TOutcome& b) {
+    return a.Faulted == b.Faulted && (a.Faulted ? a.Kind == b.Kind : SameBits(a.Value, b.Value));
+}
+
+testing::AssertionResult Agrees(double x, int32_t n, const TOutcome& expected,
+                                const char* what = "the plain loop") {
     const TOutcome actual = Power(x, n);
-    const bool same =
-        actual.Faulted == expected.Faulted &&
-        (actual.Faulted ? actual.Kind == expected.Kind : SameBits(actual.Value, expected.Value));
-    if (same) return testing::AssertionSuccess();
+    if (SameOutcome(actual, expected)) return testing::AssertionSuccess();
     return testing::AssertionFailure()
-           << "IntPower(" << Hex(x) << ", " << n << ") gives " << Describe(actual)
-           << ", the plain loop " << Describe(expected);
+           << "IntPower(" << Hex(x) << ", " << n << ") gives " << Describe(actual) << ", " << what
+           << " " << Describe(expected);
 }
 
 testing::AssertionResult AgreesWithPlain(double x, int32_t n) {
     return Agrees(x, n, PlainPower(x, n));
+}
+
+testing::AssertionResult AgreesWithExponential(double x, int32_t n) {
+    return Agrees(x, n, ByExponential(x, n), "the exponential");
+}
+
+// Beyond 10000 multiplications: the plain loop where the walk reaches it, else the
+// exponential; never anything else.
+testing::AssertionResult AgreesWithPlainOrExponential(double x, int32_t n) {
+    const TOutcome actual = Power(x, n);
+    const TOutcome plain = PlainPower(x, n);
+    const TOutcome exponential = ByExponential(x, n);
+    if (SameOutcome(actual, plain) || SameOutcome(actual, exponential))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "IntPower(" << Hex(x) << ", " << n << ") gives "
+                                       << Describe(actual) << ", the plain loop " << Describe(plain)
+                                       << ", the exponential " << Describe(exponential);
+}
+
+// Every exponent up to 10000 gives the plain loop's product; beyond, either one.
+testing::AssertionResult AgreesWithinTheBound(double x, int32_t n) {
+    if (std::abs(int64_t{n}) <= 10000) return AgreesWithPlain(x, n);
+    return AgreesWithPlainOrExponential(x, n);
 }
 
 // Random cases, reproducible: a fixed seed.
@@ -268,6 +308,8 @@ TEST(IntPowerTest, SpecialBasesAgreeWithThePlainLoop) {
                             0.9999,
                             1 + 0x1p-10,
                             1 - 0x1p-11,
+                            1 + 0x1p-28, // a product near a halfway point in a hundred
+                            0x1.fffffff1b06a6p-1,
                             1e308,
                             1e-308,
                             0x1p-1022,
@@ -277,60 +319,131 @@ TEST(IntPowerTest, SpecialBasesAgreeWithThePlainLoop) {
                             0x1.fffffffffffffp-1,
                             std::nextafter(0.5, 1.0),
                             std::nextafter(2.0, 0.0)};
-    const int32_t exponents[] = {0,    1,     2,     3,       1023,    1024,      1025,      1074,
-                                 1075, 2047,  65536, 1000001, 4000037, INT32_MAX, INT32_MIN, -1,
-                                 -2,   -1023, -1025, -1075,   -65536,  -1000001};
+    const int32_t exponents[] = {0,       1,         2,         3,       1023,  1024,  1025,
+                                 1074,    1075,      2047,      9999,    10000, 65536, 1000001,
+                                 4000037, INT32_MAX, INT32_MIN, -1,      -2,    -1023, -1025,
+                                 -1075,   -10000,    -65536,    -1000001};
     for (const double base : bases) {
         for (const double x : {base, -base}) {
             for (const int32_t n : exponents) {
                 // The bases near 1 take millions of plain multiplications.
                 if (std::fabs(std::fabs(x) - 1) < 0.01 && std::abs(int64_t{n}) > 4000037) continue;
-                EXPECT_TRUE(AgreesWithPlain(x, n));
+                // Bases up to 0.9 settle and bases from 1.08 on overflow within 10000
+                // multiplications, as does 1 - 2^-53 in one run of equal steps: the plain loop
+                // for every exponent. Those between may take the exponential beyond 10000.
+                const double distance = std::fabs(std::fabs(x) - 1);
+                if (distance >= 0.08 || distance <= 0x1p-53) {
+                    EXPECT_TRUE(AgreesWithPlain(x, n));
+                } else {
+                    EXPECT_TRUE(AgreesWithinTheBound(x, n));
+                }
             }
         }
     }
 }
 
 TEST(IntPowerTest, RandomBasesAgreeWithThePlainLoop) {
+    // Up to 10000 multiplications, the plain loop whatever the base.
     TCases cases(20240611);
     for (int i = 0; i < 40000; ++i) {
         const double x = cases.WithSign(cases.UnitsFromOne(1 << 20));
-        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1, 1 << 16)));
+        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1, 10000)));
     }
     for (int i = 0; i < 40000; ++i) {
         const double x = cases.WithSign(cases.NearOne(1e-15, 1e-3));
-        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1, 1 << 16)));
+        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1, 10000)));
     }
     for (int i = 0; i < 120000; ++i) {
-        ASSERT_TRUE(AgreesWithPlain(cases.Anywhere(), cases.Exponent(1, 1 << 20)));
+        ASSERT_TRUE(AgreesWithPlain(cases.Anywhere(), cases.Exponent(1, 10000)));
     }
 }
 
-TEST(IntPowerTest, MillionsOfMultiplicationsAgreeWithThePlainLoop) {
+TEST(IntPowerTest, RandomBasesBeyondTheBound) {
+    // Bases at least 0.08 from 1 keep the plain loop's product for any exponent; nearer ones
+    // give it or the exponential.
+    TCases cases(414);
+    for (int i = 0; i < 40000; ++i) {
+        const double x = cases.Anywhere();
+        const int32_t n = cases.Exponent(10001, 1 << 20);
+        if (std::fabs(std::fabs(x) - 1) >= 0.08) {
+            ASSERT_TRUE(AgreesWithPlain(x, n));
+        } else {
+            ASSERT_TRUE(AgreesWithPlainOrExponential(x, n));
+        }
+    }
+    for (int i = 0; i < 4000; ++i) {
+        const double x = cases.WithSign(1 + cases.Uniform(-0.08, 0.08));
+        ASSERT_TRUE(AgreesWithPlainOrExponential(x, cases.Exponent(10001, 1 << 16)));
+    }
+}
+
+TEST(IntPowerTest, TheExponentialTakesOverPast10000Multiplications) {
+    // Bases whose products change their step at every multiplication, and neither overflow
+    // nor settle: 10000 multiplications are the plain loop, 10001 the exponential, which
+    // differs from the plain loop in the last bits.
+    for (const double base : {1 + 1e-4, 1 - 1e-4, 1.07, 0.95, 1 + 0x1p-27, 1 - 0x1p-20}) {
+        for (const double x : {base, -base}) {
+            for (const int32_t sign : {1, -1}) {
+                SCOPED_TRACE(Hex(x) + (sign < 0 ? " with negative exponents" : ""));
+                EXPECT_TRUE(AgreesWithPlain(x, sign * 10000));
+                ASSERT_FALSE(
+                    SameOutcome(PlainPower(x, sign * 10001), ByExponential(x, sign * 10001)));
+                EXPECT_TRUE(AgreesWithExponential(x, sign * 10001));
+            }
+        }
+    }
+}
+
+TEST(IntPowerTest, MillionsOfMultiplicationsAgreeWithThePlainLoopOrTheExponential) {
+    // Once the plain loop for all of these; beyond 10000 multiplications most now take the
+    // exponential, as the walk does not reach their products within its bound.
     TCases cases(77);
     for (int i = 0; i < 200; ++i) {
         const double x =
             cases.WithSign(i % 2 == 0 ? cases.NearOne(1e-15, 1e-3) : cases.UnitsFromOne(1 << 30));
-        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(1 << 17, 4e6)));
+        ASSERT_TRUE(AgreesWithPlainOrExponential(x, cases.Exponent(1 << 17, 4e6)));
+    }
+}
+
+TEST(IntPowerTest, RunsOfEqualStepsKeepThePlainLoopBeyondTheBound) {
+    // Bases up to 2^19 units of the last place from 1 move the product by equal steps for
+    // thousands of multiplications at a time (more, the nearer they are): up to 4 million
+    // multiplications take well under the walk's bound.
+    TCases cases(29);
+    for (int i = 0; i < 200; ++i) {
+        const double x = cases.WithSign(cases.UnitsFromOne(1 << 19));
+        ASSERT_TRUE(AgreesWithPlain(x, cases.Exponent(10001, 4e6)));
     }
 }
 
 TEST(IntPowerTest, ProductsNearTheEdgeOfOverflow) {
     // n around the point where the products pass the largest double: some stay finite, the
-    // rest fault, exactly where the plain loop does.
+    // rest fault, exactly where the plain loop does while that is within 10000
+    // multiplications (bases from about 1.075 on).
     TCases cases(5);
     for (int i = 0; i < 100; ++i) {
-        const double x = 1 + std::exp(cases.Uniform(std::log(0x1p-12), std::log(0.5)));
+        const double x = 1 + std::exp(cases.Uniform(std::log(0.075), std::log(0.5)));
         const auto edge = static_cast<int32_t>(std::floor(1024 * std::log(2.0) / std::log(x)));
         for (int32_t n = edge - 3; n <= edge + 3; ++n) {
             ASSERT_TRUE(AgreesWithPlain(cases.WithSign(x), cases.Coin() ? n : -n));
+        }
+    }
+    // Beyond 10000 multiplications the exponential may decide instead, where the walk does not
+    // reach the edge.
+    for (int i = 0; i < 30; ++i) {
+        const double x = 1 + std::exp(cases.Uniform(std::log(0x1p-12), std::log(0.075)));
+        const auto edge = static_cast<int32_t>(std::floor(1024 * std::log(2.0) / std::log(x)));
+        for (int32_t n = edge - 3; n <= edge + 3; ++n) {
+            ASSERT_TRUE(AgreesWithinTheBound(cases.WithSign(x), cases.Coin() ? n : -n));
         }
     }
 }
 
 TEST(IntPowerTest, ProductsThatSettleBelowTheNormalRange) {
     // Bases just below 1 end at a subnormal product that rounds back to itself. n around the
-    // entry into the subnormals, around that last step, and far beyond it.
+    // entry into the subnormals and around that last step (the plain loop, or past 10000
+    // multiplications possibly the exponential), and far beyond it (always the settled
+    // product).
     TCases cases(11);
     for (int i = 0; i < 40; ++i) {
         const double x = 1 - std::exp(cases.Uniform(std::log(0x1p-12), std::log(0.25)));
@@ -339,30 +452,32 @@ TEST(IntPowerTest, ProductsThatSettleBelowTheNormalRange) {
         const auto last = static_cast<int32_t>(settled.Multiplications);
         const auto entry = static_cast<int32_t>(1022 * std::log(2.0) / -std::log(x));
         for (const int32_t n : {entry - 1, entry, entry + 1, last - 2, last - 1, last}) {
-            ASSERT_TRUE(AgreesWithPlain(cases.WithSign(x), cases.Coin() ? n : -n));
+            ASSERT_TRUE(AgreesWithinTheBound(cases.WithSign(x), cases.Coin() ? n : -n));
         }
-        const auto beyond = static_cast<int32_t>(cases.Integer(last, INT32_MAX));
+        const auto beyond = static_cast<int32_t>(cases.Integer(int64_t{2} * last, INT32_MAX));
         EXPECT_TRUE(Agrees(x, beyond, settled));
         EXPECT_TRUE(AgreesWithPlain(-x, INT32_MIN));
     }
 }
 
-TEST(IntPowerTest, RunsOfEqualStepsAcrossBinades) {
+TEST(IntPowerTest, RunsOfEqualStepsAcrossBinadesTakeTheExponential) {
     // Bases about 2^-29.5 from 1 move the product by equal steps for some 50 to 130
     // multiplications at a time; about 5 * 10^8 multiplications cross into the next binade.
+    // That is millions of runs, far beyond the walk's bound: once the plain loop, now the
+    // exponential.
     TCases cases(3);
     for (const double sign : {-1, 1}) {
         const double distance = std::ldexp(cases.Uniform(1, 1.2), -30) * std::sqrt(2.0);
         const auto n = static_cast<int32_t>(std::log(2.0) / distance * cases.Uniform(1, 1.05));
-        ASSERT_TRUE(AgreesWithPlain(1 + sign * distance, n));
+        EXPECT_TRUE(AgreesWithExponential(1 + sign * distance, n));
     }
 }
 
 TEST(IntPowerTest, HugeExponentsNearOneGiveThePower) {
     // 1 +- 2^-k with the largest exponents: exact where the walk is short (up to k = 21 the
-    // products surely overflow or settle, from k = 35 on they move in long runs of equal
-    // steps); in between, where up to 2^31 single multiplications would be needed, the power
-    // comes from the exponential. Either way it is the power to within the drift of 2^31
+    // products surely overflow or settle, from about k = 38 on they move in runs of equal
+    // steps long enough to take 2^31 multiplications within the walk's bound); in between the
+    // power comes from the exponential. Either way it is the power to within the drift of 2^31
     // roundings, or the overflow fault where that is beyond the range of a double.
     for (int k = 1; k <= 52; ++k) {
         for (const double x : {1 + std::ldexp(1.0, -k), 1 - std::ldexp(1.0, -k)}) {
