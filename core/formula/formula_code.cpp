@@ -110,7 +110,19 @@ template <int Code> std::string_view RunOperation(const TInstruction* at, double
         const TFormulaFunction* function = FunctionOfToken(static_cast<uint8_t>(at->Other));
         const std::string_view failure = function->Apply(r[at->Left], r[at->Target]);
         if (!failure.empty()) return failure;
-    } else if constexpr (Code >= FusedOperations && Code < OpEnd) {
+    } else if constexpr (Code >= FusedQuads && Code < OpEnd) {
+        constexpr int quad = Code - FusedQuads;
+        double& first = r[ScratchRegister];
+        double& second = r[SecondScratchRegister];
+        if (!Arithmetic<static_cast<TArithmetic>(quad / 16)>(r[at->Left], r[at->Right], first))
+            return MsgDivisionByZero;
+        if (!Arithmetic<static_cast<TArithmetic>(quad / 4 % 4)>(r[at->Other], r[at->Fourth],
+                                                                second))
+            return MsgDivisionByZero;
+        if (!Arithmetic<static_cast<TArithmetic>(quad % 4), true, true>(first, second,
+                                                                        r[at->Target]))
+            return MsgDivisionByZero;
+    } else if constexpr (Code >= FusedOperations && Code < FusedQuads) {
         constexpr int pair = Code - FusedOperations;
         constexpr auto inner = static_cast<TArithmetic>(pair / 8);
         constexpr auto outer = static_cast<TArithmetic>(pair / 2 % 4);
@@ -256,24 +268,44 @@ class TCodeBuilder {
         instruction.Target = Register(TemporaryBase + depth);
         if (Failed) return 0;
         const int outer = ArithmeticOf(node.Tag);
-        if (outer >= 0 && *list.Size > start) {
-            // The operation computed last before this one, if it is one of the four and
-            // computes an operand of this one, joins it in one instruction.
-            const bool rightLast = *list.Size > afterLeft;
-            TInstruction& last = (*list.Items)[*list.Size - 1];
-            const int inner = last.Code <= OpDivide ? last.Code : -1;
-            const uint16_t innerValue = rightLast ? instruction.Right : instruction.Left;
-            if (inner >= 0 && last.Target == innerValue) {
-                const uint16_t other = rightLast ? instruction.Left : instruction.Right;
-                last.Code = FusedCode(inner, outer, rightLast);
-                last.Run = InstructionHandlers[last.Code];
-                last.Other = other;
-                last.Target = instruction.Target;
-                return instruction.Target;
-            }
+        if (outer >= 0 && Fuse(list, start, afterLeft, outer, instruction)) {
+            return instruction.Target;
         }
         Append(list, instruction);
         return instruction.Target;
+    }
+
+    // Joins this arithmetic operation with the instructions just written for its operands:
+    // with both, when each operand's code is a single one of the four operations and nothing
+    // runs between them (a quad); otherwise with the one computed last, if it is one of the
+    // four and computes an operand (a pair). The order of the operations stays the program's.
+    bool Fuse(TList list, int start, int afterLeft, int outer, const TInstruction& instruction) {
+        TInstruction* items = list.Items->data();
+        const int size = *list.Size;
+        const auto plain = [&](int at, uint16_t value) {
+            return at >= start && items[at].Code <= OpDivide && items[at].Target == value;
+        };
+        if (size - afterLeft == 1 && plain(afterLeft - 1, instruction.Left) &&
+            plain(size - 1, instruction.Right)) {
+            TInstruction& quad = items[afterLeft - 1];
+            const TInstruction& right = items[size - 1];
+            quad.Code = QuadCode(quad.Code, right.Code, outer);
+            quad.Other = right.Left;
+            quad.Fourth = right.Right;
+            quad.Target = instruction.Target;
+            quad.Run = InstructionHandlers[quad.Code];
+            --*list.Size;
+            return true;
+        }
+        const bool rightLast = size > afterLeft;
+        const uint16_t innerValue = rightLast ? instruction.Right : instruction.Left;
+        if (size == start || !plain(size - 1, innerValue)) return false;
+        TInstruction& last = items[size - 1];
+        last.Code = FusedCode(last.Code, outer, rightLast);
+        last.Other = rightLast ? instruction.Left : instruction.Right;
+        last.Target = instruction.Target;
+        last.Run = InstructionHandlers[last.Code];
+        return true;
     }
 
     void Append(TList list, const TInstruction& instruction) {

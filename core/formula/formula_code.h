@@ -11,8 +11,9 @@
 #include "core/formula/compiler.h"
 
 // What an instruction does: one of the four arithmetic operations, the power, the unary minus,
-// a function, (from FusedOperations on) a fused pair of arithmetic operations, or the end of a
-// piece of code.
+// a function, (from FusedOperations on) a fused pair of arithmetic operations, (from
+// FusedQuads on) two arithmetic operations and a third on their values, or the end of a piece
+// of code.
 enum TOperationCode : uint8_t {
     OpAdd,
     OpSubtract,
@@ -22,13 +23,20 @@ enum TOperationCode : uint8_t {
     OpNegate,
     OpFunction,
     FusedOperations = 8,
-    OpEnd = FusedOperations + 32,
+    FusedQuads = FusedOperations + 32,
+    OpEnd = FusedQuads + 64,
     OperationCodes
 };
 
 // The code of a fused pair: Inner's value is an operand of Outer, on its left or its right.
 constexpr uint8_t FusedCode(int inner, int outer, bool innerOnRight) {
     return static_cast<uint8_t>(FusedOperations + inner * 8 + outer * 2 + (innerOnRight ? 1 : 0));
+}
+
+// The code of a quad: the values of Left and Right operations, in this order, are the operands
+// of Outer.
+constexpr uint8_t QuadCode(int left, int right, int outer) {
+    return static_cast<uint8_t>(FusedQuads + left * 16 + right * 4 + outer);
 }
 
 struct TInstruction;
@@ -42,6 +50,8 @@ using TInstructionHandler = std::string_view (*)(const TInstruction* at, double*
 // read Left alone, a function is the one of the token Other. A fused pair computes
 // registers[Left] inner registers[Right] first, rounded and checked as on its own, then that
 // value outer registers[Other] (or registers[Other] outer that value) into registers[Target].
+// A quad computes registers[Left] op1 registers[Right], then registers[Other] op2
+// registers[Fourth], then the first value op3 the second into registers[Target].
 struct TInstruction {
     TInstructionHandler Run = nullptr; // the handler of Code
     uint8_t Code = OpEnd;
@@ -49,22 +59,24 @@ struct TInstruction {
     uint16_t Left = 0;
     uint16_t Right = 0;
     uint16_t Other = 0;
+    uint16_t Fourth = 0;
 };
 
 // The handler of each operation code.
 extern const std::array<TInstructionHandler, OperationCodes> InstructionHandlers;
 
 // The registers: the variables R S K N T X Y Z first, in this order; then constants, the parts
-// of a grid, temporaries, and the scratch register. A program of at most 256 items has at most 128
+// of a grid, temporaries, and two scratch registers. A program of at most 256 items has at most 128
 // leaves, at most 127 binary operations, and at most 128 temporaries (the code gives one to each
 // level of right operands).
 constexpr int VariableRegisters = 8;
 constexpr uint16_t RegisterOfR = 0;
 constexpr uint16_t RegisterOfS = 1;
 constexpr int MaxParts = 8; // per parameter and formula
-constexpr int RegisterCount = VariableRegisters + 128 + 2 * MaxParts + 128 + 1;
-// Where a fused pair leaves its inner value.
-constexpr uint16_t ScratchRegister = RegisterCount - 1;
+constexpr int RegisterCount = VariableRegisters + 128 + 2 * MaxParts + 128 + 2;
+// Where the fused instructions leave their inner values.
+constexpr uint16_t ScratchRegister = RegisterCount - 2;
+constexpr uint16_t SecondScratchRegister = RegisterCount - 1;
 
 // One largest part of a formula that reads one parameter alone (and has an operation): its
 // code in TFormulaCode::PartCode from Begin to an end instruction, the register its code leaves
@@ -89,7 +101,7 @@ struct TFormulaCode {
     // evaluation ends with one. The program itself must be evaluated then.
     bool Covered = false;
     bool ReadsOtherVariables = false; // k, n, t, x, y or z
-    uint16_t Result = 0; // the register holding the value after MainCode has run
+    uint16_t Result = 0;              // the register holding the value after MainCode has run
     int MainSize = 0;
     int PartSize = 0;
     int RPartCount = 0;
