@@ -183,6 +183,28 @@ void BM_LinperspGrid(benchmark::State& benchState) {
     benchState.counters["points"] = static_cast<double>(walk.Order.size());
 }
 
+// The plain walk over the three programs at every point, as the drawing evaluated the grid.
+void BM_WalkGrid(benchmark::State& benchState) {
+    TRpnProgram programs[3];
+    for (int f = 0; f < 3; ++f)
+        CompileFormula(Formulas[f].Ours, programs[f]);
+    TGridWalk walk = MakeGridWalk();
+    int64_t i = 0;
+    for (auto _ : benchState) {
+        SetGridValues(i++, walk);
+        for (const auto& [column, row] : walk.Order) {
+            const TFormulaVariables variables{.R = walk.R[column], .S = walk.S[row]};
+            double point[3];
+            std::string_view message;
+            for (int f = 0; f < 3; ++f)
+                point[f] = EvaluateFormula(programs[f], message, variables);
+            benchmark::DoNotOptimize(point);
+            benchmark::DoNotOptimize(message);
+        }
+    }
+    benchState.counters["points"] = static_cast<double>(walk.Order.size());
+}
+
 void BM_MuparserGrid(benchmark::State& benchState) {
     double r = 0;
     double s = 0;
@@ -382,6 +404,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Muparser/design_grid", BM_MuparserGrid)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Walk/design_grid", BM_WalkGrid)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("CompileDefaults", BM_CompileDefaults)
         ->Unit(benchmark::kNanosecond);
     for (const TPowerCase& power : PowerCases) {
