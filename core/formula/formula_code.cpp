@@ -73,7 +73,12 @@ template <bool Fresh> inline TExtended Operand(const double& value) {
 // The four arithmetic operations as the evaluator applies them; false for a divisor that counts
 // as zero (the target untouched then). FreshLeft and FreshRight: the operand was written by the
 // same handler.
-enum TArithmetic { Sum, Difference, Product, Quotient };
+enum TArithmetic {
+    Sum = OpAdd,
+    Difference = OpSubtract,
+    Product = OpMultiply,
+    Quotient = OpDivide
+};
 
 template <TArithmetic Operation, bool FreshLeft = false, bool FreshRight = false>
 inline bool Arithmetic(const double& left, const double& right, double& target) {
@@ -369,8 +374,9 @@ class TCodeBuilder {
         return index;
     }
 
+    // A register below the scratch registers; the bounds above keep every index below them.
     uint16_t Register(int index) {
-        if (index >= RegisterCount) {
+        if (index >= ScratchRegister) {
             Failed = true;
             return 0;
         }

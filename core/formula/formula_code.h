@@ -66,8 +66,8 @@ struct TInstruction {
 extern const std::array<TInstructionHandler, OperationCodes> InstructionHandlers;
 
 // The registers: the variables R S K N T X Y Z first, in this order; then constants, the parts
-// of a grid, temporaries, and two scratch registers. A program of at most 256 items has at most 128
-// leaves, at most 127 binary operations, and at most 128 temporaries (the code gives one to each
+// of a grid, temporaries, and two scratch registers. A program of at most 256 items has at most
+// 128 leaves and 127 binary operations, so at most 128 temporaries (the code gives one to each
 // level of right operands).
 constexpr int VariableRegisters = 8;
 constexpr uint16_t RegisterOfR = 0;

@@ -46,7 +46,7 @@ std::string_view TGridEvaluator::Evaluate(double r, double s, TGridPoint& point)
 // The entry of a value, its parts computed when it is not there yet.
 const TGridEvaluator::TPartValues& TGridEvaluator::PartsOf(TTable& table, double value, bool ofR) {
     const auto key = std::bit_cast<uint64_t>(value);
-    TPartValues& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> 57];
+    TPartValues& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - TableBits)];
     if (entry.Key != key || entry.Generation != Generation) ComputeParts(entry, value, ofR);
     return entry;
 }

@@ -34,7 +34,8 @@ class TGridEvaluator {
 
   private:
     static constexpr int Formulas = 3;
-    static constexpr int TableSize = 128;
+    static constexpr int TableBits = 7;
+    static constexpr int TableSize = 1 << TableBits;
 
     // The values of the parts of every formula for one value of r or of s. Failed: one of
     // them ends with a message or a fault (the rest are then not computed); every point with
