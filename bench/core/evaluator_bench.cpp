@@ -1,9 +1,12 @@
-// Time per evaluation of compiled formulas, side by side with muparser on the same formulas, and
-// of IntPower with the largest exponents.
+// Time per evaluation of compiled formulas and of the design grid, side by side with muparser on
+// the same formulas and points, and of IntPower with the largest exponents.
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -11,7 +14,10 @@
 
 #include "core/formula/compiler.h"
 #include "core/formula/evaluator.h"
+#include "core/formula/grid_evaluator.h"
 #include "core/formula/int_power.h"
+#include "core/formula/prepared_formula.h"
+#include "core/numeric/extended.h"
 #include "core/numeric/float_fault.h"
 
 namespace {
@@ -46,7 +52,31 @@ double ParamS(int64_t i) {
     return 3.14 + 3.14 * static_cast<double>(i % 991) / 991;
 }
 
+// The prepared formula, as a drawing evaluates: prepared once, evaluated again and again.
 void BM_Linpersp(benchmark::State& benchState, const TBenchFormula* formula) {
+    TRpnProgram program;
+    if (!CompileFormula(formula->Ours, program).empty()) {
+        benchState.SkipWithError("does not compile");
+        return;
+    }
+    static TPreparedFormula prepared;
+    PrepareFormula(program, prepared);
+    TFormulaVariables variables;
+    int64_t i = 0;
+    for (auto _ : benchState) {
+        variables.R = ParamR(i);
+        variables.S = ParamS(i);
+        ++i;
+        benchmark::DoNotOptimize(variables);
+        std::string_view message;
+        const double value = EvaluatePrepared(prepared, message, variables);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(message);
+    }
+}
+
+// The plain walk over the compiled program, the evaluator that the prepared one must agree with.
+void BM_Walk(benchmark::State& benchState, const TBenchFormula* formula) {
     TRpnProgram program;
     if (!CompileFormula(formula->Ours, program).empty()) {
         benchState.SkipWithError("does not compile");
@@ -84,6 +114,121 @@ void BM_Muparser(benchmark::State& benchState, const TBenchFormula* formula) {
         const double value = parser.Eval();
         benchmark::DoNotOptimize(value);
     }
+}
+
+// The design grid: the default formulas at the 81 by 21 points of the default ranges, in the
+// order in which the drawing first meets them (cells column by column, corners P0 to P3, each
+// point once), the running r and s moved as the drawing moves them.
+constexpr int GridColumns = 81;
+constexpr int GridRows = 21;
+
+struct TGridWalk {
+    std::array<double, GridColumns> R;
+    std::array<double, GridRows> S;
+    std::vector<std::pair<int, int>> Order; // (column, row) of each point, first met first
+};
+
+// The grid of iteration i starts 2^-24 * (i mod 4096) above the default limits, so each
+// iteration meets values of r and s that the previous ones did not (no value kept by either
+// evaluator, nor by the extended sine, serves twice in a row).
+void SetGridValues(int64_t i, TGridWalk& walk) {
+    const double shift = std::ldexp(static_cast<double>(i % 4096), -24);
+    const double dr = StoreDouble((6.28L - 0) * 0.0125L);
+    const double ds = StoreDouble((6.28L - 3.14L) * 0.05L);
+    walk.R[0] = shift;
+    for (int c = 1; c < GridColumns; ++c)
+        walk.R[c] = StoreDouble(TExtended(walk.R[c - 1]) + dr);
+    walk.S[0] = 3.14 + shift;
+    for (int row = 1; row < GridRows; ++row)
+        walk.S[row] = StoreDouble(TExtended(walk.S[row - 1]) + ds);
+}
+
+TGridWalk MakeGridWalk() {
+    TGridWalk walk;
+    std::vector<bool> met(GridColumns * GridRows, false);
+    const auto meet = [&](int column, int row) {
+        if (met[column * GridRows + row]) return;
+        met[column * GridRows + row] = true;
+        walk.Order.emplace_back(column, row);
+    };
+    for (int column = 0; column + 1 < GridColumns; ++column) {
+        for (int row = 0; row + 1 < GridRows; ++row) {
+            meet(column, row);
+            meet(column, row + 1);
+            meet(column + 1, row + 1);
+            meet(column + 1, row);
+        }
+    }
+    return walk;
+}
+
+// Per iteration: the grid evaluator prepared for a new drawing, then every point of the grid.
+void BM_LinperspGrid(benchmark::State& benchState) {
+    TRpnProgram programs[3];
+    for (int f = 0; f < 3; ++f)
+        CompileFormula(Formulas[f].Ours, programs[f]);
+    static TGridEvaluator grid;
+    TGridWalk walk = MakeGridWalk();
+    int64_t i = 0;
+    for (auto _ : benchState) {
+        SetGridValues(i++, walk);
+        grid.Prepare(programs[0], programs[1], programs[2]);
+        for (const auto& [column, row] : walk.Order) {
+            TGridPoint point;
+            const std::string_view message = grid.Evaluate(walk.R[column], walk.S[row], point);
+            benchmark::DoNotOptimize(point);
+            benchmark::DoNotOptimize(message);
+        }
+    }
+    benchState.counters["points"] = static_cast<double>(walk.Order.size());
+}
+
+// The plain walk over the three programs at every point, as the drawing evaluated the grid.
+void BM_WalkGrid(benchmark::State& benchState) {
+    TRpnProgram programs[3];
+    for (int f = 0; f < 3; ++f)
+        CompileFormula(Formulas[f].Ours, programs[f]);
+    TGridWalk walk = MakeGridWalk();
+    int64_t i = 0;
+    for (auto _ : benchState) {
+        SetGridValues(i++, walk);
+        for (const auto& [column, row] : walk.Order) {
+            const TFormulaVariables variables{.R = walk.R[column], .S = walk.S[row]};
+            double point[3];
+            std::string_view message;
+            for (int f = 0; f < 3; ++f)
+                point[f] = EvaluateFormula(programs[f], message, variables);
+            benchmark::DoNotOptimize(point);
+            benchmark::DoNotOptimize(message);
+        }
+    }
+    benchState.counters["points"] = static_cast<double>(walk.Order.size());
+}
+
+void BM_MuparserGrid(benchmark::State& benchState) {
+    double r = 0;
+    double s = 0;
+    mu::Parser parsers[3];
+    for (int f = 0; f < 3; ++f) {
+        parsers[f].DefineVar("r", &r);
+        parsers[f].DefineVar("s", &s);
+        parsers[f].SetExpr(Formulas[f].Muparser);
+        parsers[f].Eval();
+    }
+    TGridWalk walk = MakeGridWalk();
+    int64_t i = 0;
+    for (auto _ : benchState) {
+        SetGridValues(i++, walk);
+        for (const auto& [column, row] : walk.Order) {
+            r = walk.R[column];
+            s = walk.S[row];
+            double point[3];
+            for (int f = 0; f < 3; ++f)
+                point[f] = parsers[f].Eval();
+            benchmark::DoNotOptimize(point);
+        }
+    }
+    benchState.counters["points"] = static_cast<double>(walk.Order.size());
 }
 
 // The library sine in extended and in double precision, over the same arguments: most of the
@@ -181,20 +326,34 @@ class TRatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
+    // Each pair's ratio, and the plain walk's, where it was run.
     void PrintRatios() const {
-        std::printf("\nCPU time per evaluation\n%-12s %14s %14s %8s\n", "formula", "linpersp ns",
-                    "muparser ns", "ratio");
-        for (const TBenchFormula& formula : Formulas) {
-            const auto ours = Nanoseconds.find(std::string("Linpersp/") + formula.Name);
-            const auto theirs = Nanoseconds.find(std::string("Muparser/") + formula.Name);
-            if (ours == Nanoseconds.end() || theirs == Nanoseconds.end()) continue;
-            std::printf("%-12s %14.1f %14.1f %8.2f\n", formula.Name, ours->second, theirs->second,
-                        ours->second / theirs->second);
+        std::printf("\nCPU time per evaluation (design_grid: per grid of %d points)\n", GridPoints);
+        std::printf("%-12s %12s %12s %12s %9s %9s\n", "formula", "walk ns", "linpersp ns",
+                    "muparser ns", "walk/mu", "ratio");
+        std::vector<std::string> names;
+        for (const TBenchFormula& formula : Formulas)
+            names.emplace_back(formula.Name);
+        names.emplace_back("design_grid");
+        for (const std::string& name : names) {
+            const double ours = Find("Linpersp/" + name);
+            const double theirs = Find("Muparser/" + name);
+            const double walk = Find("Walk/" + name);
+            if (ours == 0 || theirs == 0) continue;
+            std::printf("%-12s %12.1f %12.1f %12.1f %9.2f %9.2f\n", name.c_str(), walk, ours,
+                        theirs, walk / theirs, ours / theirs);
         }
     }
 
+    int GridPoints = 0;
+
   private:
     std::map<std::string, double> Nanoseconds;
+
+    double Find(const std::string& name) const {
+        const auto found = Nanoseconds.find(name);
+        return found == Nanoseconds.end() ? 0 : found->second;
+    }
 };
 
 // The two evaluators must agree on every formula, or the comparison means nothing.
@@ -203,6 +362,8 @@ bool SameValues() {
     for (const TBenchFormula& formula : Formulas) {
         TRpnProgram program;
         if (!CompileFormula(formula.Ours, program).empty()) return false;
+        static TPreparedFormula prepared;
+        PrepareFormula(program, prepared);
         int items = 0;
         while (program[items].Tag != '%')
             ++items;
@@ -218,8 +379,11 @@ bool SameValues() {
             s = ParamS(i);
             std::string_view message;
             const double ours = EvaluateFormula(program, message, {.R = r, .S = s});
+            std::string_view preparedMessage;
+            const double fast = EvaluatePrepared(prepared, preparedMessage, {.R = r, .S = s});
             const double theirs = parser.Eval();
-            if (!message.empty()) return false;
+            if (!message.empty() || !preparedMessage.empty()) return false;
+            if (std::bit_cast<uint64_t>(fast) != std::bit_cast<uint64_t>(ours)) return false;
             worst = std::fmax(worst, std::fabs(ours - theirs) / std::fmax(1, std::fabs(theirs)));
         }
         std::printf("%-12s %3d items, largest relative difference %.3g\n", formula.Name, items,
@@ -227,6 +391,30 @@ bool SameValues() {
         same = same && worst < 1e-12;
     }
     return same;
+}
+
+// The grid evaluator gives at every point of the design grid what the plain walk gives.
+bool SameGridValues() {
+    TRpnProgram programs[3];
+    for (int f = 0; f < 3; ++f)
+        CompileFormula(Formulas[f].Ours, programs[f]);
+    static TGridEvaluator grid;
+    grid.Prepare(programs[0], programs[1], programs[2]);
+    TGridWalk walk = MakeGridWalk();
+    SetGridValues(1, walk);
+    for (const auto& [column, row] : walk.Order) {
+        const TFormulaVariables variables{.R = walk.R[column], .S = walk.S[row]};
+        TGridPoint point;
+        if (!grid.Evaluate(variables.R, variables.S, point).empty()) return false;
+        const double fast[3] = {point.X, point.Y, point.Z};
+        for (int f = 0; f < 3; ++f) {
+            std::string_view message;
+            const double walked = EvaluateFormula(programs[f], message, variables);
+            if (std::bit_cast<uint64_t>(walked) != std::bit_cast<uint64_t>(fast[f])) return false;
+        }
+    }
+    std::printf("design_grid  %zu points, the same at each\n", walk.Order.size());
+    return true;
 }
 
 } // namespace
@@ -239,7 +427,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("Muparser/") + formula.Name).c_str(), BM_Muparser,
                                      &formula)
             ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark((std::string("Walk/") + formula.Name).c_str(), BM_Walk,
+                                     &formula)
+            ->Unit(benchmark::kNanosecond);
     }
+    benchmark::RegisterBenchmark("Linpersp/design_grid", BM_LinperspGrid)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Muparser/design_grid", BM_MuparserGrid)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Walk/design_grid", BM_WalkGrid)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("CompileDefaults", BM_CompileDefaults)
         ->Unit(benchmark::kNanosecond);
     for (const TPowerCase& power : PowerCases) {
@@ -253,11 +449,12 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kNanosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!SameValues()) {
+    if (!SameValues() || !SameGridValues()) {
         std::fprintf(stderr, "the two evaluators disagree\n");
         return 1;
     }
     TRatioReporter reporter;
+    reporter.GridPoints = static_cast<int>(MakeGridWalk().Order.size());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

@@ -3,30 +3,9 @@
 
 #include <cmath>
 
-#include "core/formula/int_power.h"
 #include "core/formula/messages.h"
+#include "core/formula/operations.h"
 #include "core/numeric/extended.h"
-
-namespace {
-
-inline bool BelowTolerance(double v) {
-    return std::fabs(v) < ZeroTolerance;
-}
-
-// x ^ y by the power rules; false for a forbidden base.
-inline bool Power(double x, double y, double& result) {
-    if (BelowTolerance(x) && y < 0) return false;
-    const int32_t n = RoundToInt32(y); // invalid operation outside the 32-bit range
-    if (static_cast<double>(n) == y) {
-        result = IntPower(x, n);
-        return true;
-    }
-    if (x < ZeroTolerance) return false;
-    result = StoreDouble(std::exp(static_cast<TExtended>(y) * std::log(static_cast<TExtended>(x))));
-    return true;
-}
-
-} // namespace
 
 double EvaluateFormula(const TRpnProgram& program, std::string_view& message,
                        const TFormulaVariables& variables) {
