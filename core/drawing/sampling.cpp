@@ -8,21 +8,22 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/formula/evaluator.h"
+#include "core/formula/grid_evaluator.h"
 #include "core/numeric/extended.h"
 
 namespace {
 
-// Evaluates x, y and z in this order at (r, s); stops at the first message.
-std::string_view EvaluatePoint(const TSurfaceFormulas& formulas, double r, double s,
-                               TPoint3D& corner) {
-    const TFormulaVariables variables{.R = r, .S = s};
-    std::string_view message;
-    corner.X = EvaluateFormula(formulas.X, message, variables);
-    if (!message.empty()) return message;
-    corner.Y = EvaluateFormula(formulas.Y, message, variables);
-    if (!message.empty()) return message;
-    corner.Z = EvaluateFormula(formulas.Z, message, variables);
+// The three formulas of the drawing under way at the points of its grid: the parts that read
+// only r or only s are computed once for each of their values. Large, so kept for the program;
+// one drawing at a time.
+TGridEvaluator Grid;
+
+// Evaluates x, y and z in this order at (r, s), as EvaluateFormula would one after the other;
+// stops at the first message (the point then carries no meaning).
+std::string_view EvaluatePoint(double r, double s, TPoint3D& corner) {
+    TGridPoint point;
+    const std::string_view message = Grid.Evaluate(r, s, point);
+    corner = {point.X, point.Y, point.Z};
     return message;
 }
 
@@ -44,8 +45,8 @@ class TSurfacePoints {
 
     // The point at (r, s) into corner, and its place in the list of distinct points (a new
     // point is added to it).
-    std::string_view Evaluate(const TSurfaceFormulas& formulas, double r, double s,
-                              TPoint3D& corner, uint32_t& index, TPointList& list) {
+    std::string_view Evaluate(double r, double s, TPoint3D& corner, uint32_t& index,
+                              TPointList& list) {
         const auto rBits = std::bit_cast<uint64_t>(r);
         const auto sBits = std::bit_cast<uint64_t>(s);
         TEntry& entry = Entries[Slot(rBits, sBits)];
@@ -54,7 +55,7 @@ class TSurfacePoints {
             index = entry.Index;
             return {};
         }
-        const std::string_view message = EvaluatePoint(formulas, r, s, corner);
+        const std::string_view message = EvaluatePoint(r, s, corner);
         if (!message.empty()) return message;
         index = list.Count++;
         list.Points[index] = corner;
@@ -112,12 +113,11 @@ struct TWalkPosition {
 };
 
 // Samples one cell at the running r and s, leaving r as it was and s one step further.
-std::string_view SampleCell(const TSurfaceFormulas& formulas, const TGridSteps& steps,
-                            TRunningParameters& at, TQuad& quad, TPointList& points,
-                            TWalkPosition& position) {
+std::string_view SampleCell(const TGridSteps& steps, TRunningParameters& at, TQuad& quad,
+                            TPointList& points, TWalkPosition& position) {
     const auto evaluate = [&](int corner) {
-        return SurfacePoints.Evaluate(formulas, at.R, at.S, quad.Corner[corner],
-                                      quad.PointIndex[corner], points);
+        return SurfacePoints.Evaluate(at.R, at.S, quad.Corner[corner], quad.PointIndex[corner],
+                                      points);
     };
     std::string_view message = evaluate(0);
     if (!message.empty()) return message;
@@ -143,6 +143,7 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
                           const std::function<bool()>& cancelled, TWalkPosition& position,
                           bool& stopped) {
     SurfacePoints.NewDrawing();
+    Grid.Prepare(formulas.X, formulas.Y, formulas.Z);
     TRunningParameters at{limits.R1, 0};
     do {
         at.S = limits.S1;
@@ -153,7 +154,7 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
             }
             if (static_cast<size_t>(position.Cells) == cells.size()) return MsgTooManyCells;
             const std::string_view message =
-                SampleCell(formulas, steps, at, cells[position.Cells], points, position);
+                SampleCell(steps, at, cells[position.Cells], points, position);
             if (!message.empty()) return message;
             ++position.Cells;
             position.HasP0 = false;

@@ -17,12 +17,12 @@
 
 namespace {
 
-// A formula that takes a second or more at the grid's 1804 points: thirty powers with exponents
-// of 9999, each some ten thousand multiplications.
+// A formula that takes a second or more at the grid's 1804 points: twenty-five powers with
+// exponents of 9999 on r*s, each some ten thousand multiplications at every point.
 QString SlowFormula() {
     QStringList terms;
-    for (int term = 0; term < 30; ++term)
-        terms << QStringLiteral("(0.9999+r/1000000)^9999");
+    for (int term = 0; term < 25; ++term)
+        terms << QStringLiteral("(0.9999+r*s/1000000)^9999");
     return terms.join(QLatin1Char('+'));
 }
 

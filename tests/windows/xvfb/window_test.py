@@ -67,8 +67,9 @@ DRAG_STEPS = 20
 DRAG_STEP = (2, 1)
 DRAGGED_ARGUMENTS = ["--alpha=100", "--beta=50"]
 
-# A formula of ten powers with exponents of 9999: in all three edits, seconds of drawing.
-SLOW_FORMULA = "+".join(["(0.9999+r/1000000)^9999"] * 10)
+# A formula of twenty powers with exponents of 9999 on r*s: in all three edits, seconds of
+# drawing.
+SLOW_FORMULA = "+".join(["(0.9999+r*s/1000000)^9999"] * 20)
 
 # A formula with a blank: the compiler rejects it, and the box shows its message.
 FAULTY_FORMULA = "sin x"
