@@ -280,8 +280,8 @@ void ScatterTraps(TPicture& picture, std::mt19937& random, int count) {
         case 0: picture.SetPixel(x, y, MarkerColor); break;
         case 1: picture.SetPixel(x, y, TColor{0, 254, 254}); break;
         case 2: picture.SetPixel(x, y, TColor{254, 0, 254}); break;
-        case 3: // bytes: 7 254 254 | 254 9 9
-            if (x + 1 == picture.Width()) break; // a picture one pixel wide
+        case 3: // bytes: 7 254 254 | 254 9 9, unless the picture is one pixel wide
+            if (x + 1 == picture.Width()) break;
             picture.SetPixel(x, y, TColor{254, 254, 7});
             picture.SetPixel(x + 1, y, TColor{9, 9, 254});
             break;
