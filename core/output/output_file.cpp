@@ -105,13 +105,14 @@ std::string TemporaryName(const std::string& directory, int attempt) {
     return directory + "/.linpersp-" + suffix.data();
 }
 
-// Links an unnamed file (O_TMPFILE) under name: by the descriptor itself where the process
-// may, else through its /proc entry. 0 or an errno (EEXIST when name exists).
+// Links an unnamed file (O_TMPFILE) under name: through its /proc entry, as any user may,
+// else by the descriptor itself, which needs a capability that root has. 0 or an errno
+// (EEXIST when name exists).
 int LinkUnnamed(int descriptor, const std::string& name) {
-    if (linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    if (errno == EEXIST) return EEXIST;
     const std::string entry = "/proc/self/fd/" + std::to_string(descriptor);
     if (linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    if (linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
     return errno;
 }
 
