@@ -456,6 +456,7 @@ button of linpersp does, into a picture file.
 Inputs (each takes the text as it would be typed into the control panel):
 )";
     AppendInputOptions(usage);
+    usage += "\nScene files:\n";
     AppendOption(usage, "--scene FILE",
                  "read the inputs from a scene file (lines \"name = value\", the names those "
                  "of the options above without dashes); options after it override its values");
