@@ -299,6 +299,12 @@ bool TGifAnimation::AddFrame(const TIndexedPicture& frame) {
     ok = ok && EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, 4, extension.data()) != GIF_ERROR;
 
     ColorMapObject* local = inTable ? nullptr : MakeColourMap(frame.Palette);
+    // giflib keeps a copy of the last local colour table and drops it without freeing when
+    // the next frame has none.
+    if (local == nullptr && file->Image.ColorMap != nullptr) {
+        GifFreeMapObject(file->Image.ColorMap);
+        file->Image.ColorMap = nullptr;
+    }
     ok = ok && (inTable || local != nullptr) &&
          EGifPutImageDesc(file, left, top, right - left + 1, bottom - top + 1, false, local) !=
              GIF_ERROR;
