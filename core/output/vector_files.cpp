@@ -127,13 +127,14 @@ void AppendPdfColour(std::string& text, TColor colour, std::string_view operatio
     text += '\n';
 }
 
-// The content compressed as a FlateDecode stream holds it; empty when compression failed.
+// The content compressed as a FlateDecode stream holds it, at the fastest level, as the PNG
+// files are; empty when compression failed.
 std::string Compress(const std::string& content) {
     uLongf length = compressBound(content.size());
     std::string compressed(length, '\0');
     if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &length,
                   reinterpret_cast<const Bytef*>(content.data()), content.size(),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+                  Z_BEST_SPEED) != Z_OK)
         return {};
     compressed.resize(length);
     return compressed;
