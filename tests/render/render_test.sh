@@ -209,6 +209,11 @@ check "turntable with a message: the old file stays" test "$(cat "$WORK/keep.gif
 if script -qec true /dev/null >/dev/null 2>&1; then
     script -qec "'$RENDER' --turntable 6 --size 50 -o '$WORK/tty.gif'" /dev/null >"$WORK/tty" 2>&1
     check "turntable on a terminal: a progress bar" grep -qF '6/6 frames' "$WORK/tty"
+    script -qec "'$RENDER' -o -; echo \"exit \$?\"" /dev/null >"$WORK/tty" 2>&1
+    check "a PNG is not written to a terminal" grep -q "the standard output is a terminal" "$WORK/tty"
+    check "a PNG is not written to a terminal: exit 2" grep -q "exit 2" "$WORK/tty"
+else
+    echo "skipped: script (util-linux) cannot make a terminal here"
 fi
 
 # --- Scene files ------------------------------------------------------------------------------
