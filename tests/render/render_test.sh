@@ -7,7 +7,8 @@ BUILD="${1:?build folder}"
 RENDER="$(cd "$BUILD" && pwd)/linpersp-render"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 CHECK=(/usr/bin/python3 "$HERE/picture_check.py") # Pillow is Debian's python3-pil
-WORK="$(mktemp -d)"
+# The scratch folder lives in the build folder, out of reach of anything that clears /tmp.
+WORK="$(mktemp -d "$(cd "$BUILD" && pwd)/render-test.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 failures=0
 
