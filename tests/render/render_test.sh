@@ -277,7 +277,12 @@ for attempt in $(seq 40); do
     sleep "0.0$((RANDOM % 10))$((RANDOM % 10))"
     kill -"${signal[attempt % 4]}" $! 2>/dev/null
     wait $! 2>/dev/null
-    if cmp -s big.png "$WORK/old.png" || cmp -s big.png "$WORK/new.png"; then intact=$((intact + 1)); fi
+    status=$?
+    if cmp -s big.png "$WORK/old.png" || cmp -s big.png "$WORK/new.png"; then
+        intact=$((intact + 1))
+    else
+        echo "    attempt $attempt, SIG${signal[attempt % 4]}, exit $status: $(ls -la "$WORK/safe" 2>&1 | tr '\n' ' ')"
+    fi
 done
 same "interrupted writes leave the old or the new picture whole" 40 "$intact"
 same "interrupted writes leave no stray file" "big.png" "$(ls -A)"
