@@ -1,30 +1,26 @@
 // linpersp-render: the Start command's drawing from the command line, without a window.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
-#include "core/drawing/number_reader.h"
-#include "core/drawing/parameters.h"
-#include "core/drawing/surface_drawing.h"
 #include "core/formula/compiler.h"
 #include "core/formula/evaluator.h"
-#include "core/formula/messages.h"
 #include "core/numeric/float_fault.h"
+#include "core/output/picture_output.h"
 #include "render/options.h"
-#include "render/picture_file.h"
+#include "render/turntable.h"
 
 namespace {
 
 constexpr int ExitMessage = 1;
 constexpr int ExitUsage = 2;
-
-// The drawing needs no window: showing and repainting cost nothing here.
-class TNoWindow : public TDrawingHost {
-  public:
-    void RepaintPicture() override {}
-    void ShowError(std::string_view) override {}
-};
 
 void PrintLine(std::FILE* stream, std::string_view text) {
     std::fprintf(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -36,46 +32,40 @@ int UsageError(std::string_view reason) {
     return ExitUsage;
 }
 
-std::optional<double> ReadParameterOption(std::string_view text) {
-    try {
-        return ReadNumber(text);
-    } catch (const TFloatFault&) {
-        return std::nullopt;
+// Every write to the standard output is checked here, once it has all been written: a full
+// disk or a closed output is an error, not a success.
+int FinishStandardOutput(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "linpersp-render: cannot write to the standard output: %s\n",
+                 std::strerror(error));
+    return ExitUsage;
+}
+
+// A closed standard stream would be taken by the next file opened, and the program's lines
+// would go into the picture. Each is held by /dev/null opened for reading, so that a write
+// to it fails, and is reported, instead.
+void HoldStandardStreams() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
     }
 }
 
-int RunEval(const TRenderOptions& options) {
-    const std::optional<double> r = ReadParameterOption(options.EvalR);
-    const std::optional<double> s = ReadParameterOption(options.EvalS);
-    if (!r || !s) return UsageError("--r and --s take a number such as 1.5 or -2e-3");
+int RunEval(const TEvalRun& run) {
     try {
         TRpnProgram program;
-        std::string_view message = CompileFormula(*options.Eval, program);
+        std::string_view message = CompileFormula(run.Formula, program);
         double value = 0;
-        if (message.empty()) value = EvaluateFormula(program, message, {.R = *r, .S = *s});
+        if (message.empty()) value = EvaluateFormula(program, message, {.R = run.R, .S = run.S});
         if (!message.empty()) {
             PrintLine(stderr, message);
             return ExitMessage;
         }
         std::printf("%.17g\n", value);
-        return 0;
+        return FinishStandardOutput(0);
     } catch (const TFloatFault& fault) {
         PrintLine(stderr, FloatFaultMessage(fault));
         return ExitMessage;
-    }
-}
-
-// Without --y2 the top edge follows from the other three, rounded to two decimals, as the
-// control panel derives it when an edge edit loses the focus.
-void DeriveTopEdge(TPanelTexts& texts) {
-    TPictureWindow scratch;
-    try {
-        if (const std::optional<std::string> y2 =
-                SetY2(texts, scratch, PictureWidth, PictureHeight)) {
-            texts[TEdit::Y2] = *y2;
-        }
-    } catch (const TFloatFault&) {
-        // The drawing reads the same edge again and reports the fault itself.
     }
 }
 
@@ -85,55 +75,58 @@ void PrintInfo(const TDrawingReport& report, std::string_view message) {
                 message.data());
 }
 
-// Reads the inputs and draws them: "" or the message the drawing ended with.
-std::string Draw(const TPanelTexts& texts, TPicture& picture, TDrawingReport& report) {
-    TNoWindow host;
-    try {
+// One picture: the drawing's message and the output's failure are both told, and the exit
+// status is the worse of the two.
+int RunDrawing(const TDrawingRun& run) {
+    static TPicture picture; // some 750 KB and more: not on the stack
+    TSavedPicture saved;
+    if (run.Output) {
+        saved = SavePicture(run.Texts, run.Size, run.Format, *run.Output, picture, run.AfterFault);
+    } else {
         TDrawingInputs inputs;
-        if (ReadParameters(texts, inputs)) return std::string(MsgCompileBadNumber);
-        TSurfaceSampling sampling;
-        DrawSurface(inputs, sampling, picture, host, report);
-        return std::string(report.Message);
-    } catch (const TFloatFault& fault) {
-        return FloatFaultMessage(fault);
+        if (ReadInputs(run.Texts, inputs, saved.Drawing))
+            saved.Drawing = DrawPicture(inputs, run.Size, picture);
     }
-}
-
-int RunDrawing(const TRenderOptions& options) {
-    TPanelTexts texts = options.Texts;
-    if (!options.Y2Given) DeriveTopEdge(texts);
-    static TPicture picture;
-    picture.PrepareImage(PictureWidth, PictureHeight);
-    TDrawingReport report;
-    const std::string message = Draw(texts, picture, report);
-    if (!options.Output.empty()) {
-        const std::string failure = WritePicture(picture, options.Output);
-        if (!failure.empty()) {
-            PrintLine(stderr, "linpersp-render: " + failure);
-            return ExitUsage;
-        }
+    const TDrawingEnd& end = saved.Drawing;
+    if (run.Info) PrintInfo(end.Report, end.Message);
+    int status = 0;
+    if (!end.Message.empty()) {
+        PrintLine(stderr, end.Message);
+        status = ExitMessage;
     }
-    if (options.Info) PrintInfo(report, message);
-    if (message.empty()) return 0;
-    PrintLine(stderr, message);
-    return ExitMessage;
+    if (!saved.WriteError.empty()) {
+        PrintLine(stderr, "linpersp-render: " + saved.WriteError);
+        status = ExitUsage;
+    }
+    return FinishStandardOutput(status);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    HoldStandardStreams();
+    // A closed pipe on the standard output is an error to report, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     std::string error;
     const std::optional<TRenderOptions> options = ParseRenderOptions(arguments, error);
     if (!options) return UsageError(error);
     if (options->Help) {
         std::fputs(RenderUsage().c_str(), stdout);
-        return 0;
+        return FinishStandardOutput(0);
     }
     if (options->Version) {
         std::printf("linpersp-render %s\n", LINPERSP_VERSION);
-        return 0;
+        return FinishStandardOutput(0);
     }
-    if (options->Eval) return RunEval(*options);
-    return RunDrawing(*options);
+    if (options->Eval) {
+        const std::optional<TEvalRun> eval = CheckEvalRun(*options, error);
+        return eval ? RunEval(*eval) : UsageError(error);
+    }
+    const std::optional<TDrawingRun> run =
+        CheckDrawingRun(*options, isatty(STDOUT_FILENO) == 1, error);
+    if (!run) return UsageError(error);
+    if (run->Frames > 0)
+        return FinishStandardOutput(RunTurntable(*run, isatty(STDERR_FILENO) == 1));
+    return RunDrawing(*run);
 }

@@ -1,10 +1,60 @@
-// Parsing linpersp-render's command line, and its help.
+// Parsing linpersp-render's command line, checking it, and its help.
 #include "render/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 
+#include "core/drawing/number_reader.h"
+#include "core/drawing/parameters.h"
+#include "core/numeric/float_fault.h"
+#include "core/scene/scene_file.h"
+
 namespace {
+
+// The most frames a turntable has: a tenth of a degree apart.
+constexpr int MaxFrames = 3600;
+
+enum class TOptionKind {
+    Input,
+    Scene,
+    Output,
+    Format,
+    Size,
+    Turntable,
+    Partial,
+    Info,
+    Eval,
+    EvalR,
+    EvalS,
+    Help,
+    Version
+};
+
+// The renderer's own options; the inputs' options come from the inputs' table.
+struct TOptionRow {
+    std::string_view Name;
+    TOptionKind Kind;
+    bool TakesValue;
+    bool DrawingOnly; // --eval takes none of these
+};
+
+constexpr std::array<TOptionRow, 14> OptionRows{{
+    {"--scene", TOptionKind::Scene, true, true},
+    {"-o", TOptionKind::Output, true, true},
+    {"--output", TOptionKind::Output, true, true},
+    {"--format", TOptionKind::Format, true, true},
+    {"--size", TOptionKind::Size, true, true},
+    {"--turntable", TOptionKind::Turntable, true, true},
+    {"--partial", TOptionKind::Partial, false, true},
+    {"--info", TOptionKind::Info, false, true},
+    {"--eval", TOptionKind::Eval, true, false},
+    {"--r", TOptionKind::EvalR, true, false},
+    {"--s", TOptionKind::EvalS, true, false},
+    {"-h", TOptionKind::Help, false, false},
+    {"--help", TOptionKind::Help, false, false},
+    {"--version", TOptionKind::Version, false, false},
+}};
 
 // The input that an option such as "--x1" sets; nullptr for any other option.
 const TInputField* FindInputOption(std::string_view name) {
@@ -16,38 +66,337 @@ const TInputField* FindInputOption(std::string_view name) {
     return nullptr;
 }
 
-bool TakesValue(std::string_view name) {
-    return FindInputOption(name) != nullptr || name == "-o" || name == "--output" ||
-           name == "--eval" || name == "--r" || name == "--s";
+const TOptionRow* FindOption(std::string_view name) {
+    static constexpr TOptionRow InputRow{"", TOptionKind::Input, true, true};
+    if (FindInputOption(name) != nullptr) return &InputRow;
+    for (const TOptionRow& row : OptionRows) {
+        if (row.Name == name) return &row;
+    }
+    return nullptr;
 }
 
-// Stores the value of an option that takes one.
-void Store(TRenderOptions& options, std::string_view name, std::string_view value) {
-    if (const TInputField* input = FindInputOption(name)) {
-        options.Texts[input->Edit] = std::string(value);
-        if (input->Edit == TEdit::Y2) options.Y2Given = true;
-    } else if (name == "-o" || name == "--output") {
-        options.Output = value;
-    } else if (name == "--eval") {
-        options.Eval = std::string(value);
-    } else if (name == "--r") {
-        options.EvalR = value;
-    } else if (name == "--s") {
-        options.EvalS = value;
+// Sets the scene file's inputs, leaving the others as they are.
+bool ApplyScene(TRenderOptions& options, const std::string& path, std::string& error) {
+    const std::optional<TScene> scene = ReadSceneFile(path, error);
+    if (!scene) return false;
+    for (const TInputField& field : InputFields) {
+        const int line = scene->Line[static_cast<int>(field.Edit)];
+        if (line == 0) continue;
+        options.Texts[field.Edit] = scene->Texts[field.Edit];
+        options.Sources[static_cast<int>(field.Edit)] = {path, line, true};
+    }
+    return true;
+}
+
+bool Apply(TRenderOptions& options, std::string_view name, const TOptionRow& row,
+           std::string_view value, std::string& error) {
+    if (row.DrawingOnly) options.DrawingOptions.emplace_back(name);
+    switch (row.Kind) {
+    case TOptionKind::Input: {
+        const TEdit edit = FindInputOption(name)->Edit;
+        options.Texts[edit] = std::string(value);
+        options.Sources[static_cast<int>(edit)] = {"", 0, true};
+        if (edit == TEdit::Y2) options.Y2Given = true;
+        return true;
+    }
+    case TOptionKind::Scene: return ApplyScene(options, std::string(value), error);
+    case TOptionKind::Output: options.Output = value; return true;
+    case TOptionKind::Format: options.Format = value; return true;
+    case TOptionKind::Size: options.Size = value; return true;
+    case TOptionKind::Turntable: options.Turntable = value; return true;
+    case TOptionKind::Partial: options.Partial = true; return true;
+    case TOptionKind::Info: options.Info = true; return true;
+    case TOptionKind::Eval: options.Eval = std::string(value); return true;
+    case TOptionKind::EvalR: options.EvalR = value; return true;
+    case TOptionKind::EvalS: options.EvalS = value; return true;
+    case TOptionKind::Help: options.Help = true; return true;
+    case TOptionKind::Version: options.Version = true; return true;
+    }
+    return true;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
+// A whole number written with digits only, from low to high; nothing for any other text.
+std::optional<int> ReadCount(std::string_view text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.find_first_not_of("0123456789") != text.npos) return std::nullopt;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// "N" or "WxH".
+std::optional<TPictureSize> ReadSize(std::string_view text) {
+    const size_t cross = text.find('x');
+    const std::optional<int> width = ReadCount(text.substr(0, cross), 1, MaxPictureSide);
+    const std::optional<int> height =
+        cross == text.npos ? width : ReadCount(text.substr(cross + 1), 1, MaxPictureSide);
+    if (!width || !height) return std::nullopt;
+    return TPictureSize{*width, *height};
+}
+
+// Whether a number's text is well formed; a value too large for a double still is: the
+// drawing reports the overflow as Start does.
+bool IsNumberText(std::string_view text) {
+    try {
+        return ReadNumber(text).has_value();
+    } catch (const TFloatFault&) {
+        return true;
     }
 }
 
-bool StoreFlag(TRenderOptions& options, std::string_view name) {
-    if (name == "--info")
-        options.Info = true;
-    else if (name == "-h" || name == "--help")
-        options.Help = true;
-    else if (name == "--version")
-        options.Version = true;
-    else
+// "--distance: not a number: '2,5'", or with the scene file's name and line.
+std::string NotANumber(const TInputField& field, const TInputSource& source,
+                       std::string_view text) {
+    const std::string where =
+        source.File.empty()
+            ? "--" + std::string(field.Option)
+            : source.File + ":" + std::to_string(source.Line) + ": " + std::string(field.Option);
+    return where + ": not a number: " + Quoted(text);
+}
+
+bool CheckNumbers(const TRenderOptions& options, std::string& error) {
+    for (const TInputField& field : InputFields) {
+        if (IsFormula(field.Edit) || (field.Edit == TEdit::Y2 && !options.Y2Given)) continue;
+        const std::string& text = options.Texts[field.Edit];
+        if (IsNumberText(text)) continue;
+        error = NotANumber(field, options.Sources[static_cast<int>(field.Edit)], text);
         return false;
+    }
     return true;
 }
+
+// The one %d-style field of an output name ("%d", "%03d", "%5d"), "%%" standing for "%";
+// nothing, with the reason, when it has none or another use of "%".
+std::optional<TNumberedName> ReadNumberedName(std::string_view name, std::string& reason) {
+    TNumberedName numbered;
+    bool found = false;
+    std::string* part = &numbered.Before;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '%') {
+            *part += name[i];
+            continue;
+        }
+        if (i + 1 < name.size() && name[i + 1] == '%') {
+            *part += '%';
+            ++i;
+            continue;
+        }
+        size_t at = i + 1;
+        const bool zeros = at < name.size() && name[at] == '0';
+        const size_t digits = name.find_first_not_of("0123456789", at);
+        if (found || digits == name.npos || name[digits] != 'd' || digits - at > 2) {
+            reason = "the output name may hold one %d, %03d or %3d field (and %% for a %)";
+            return std::nullopt;
+        }
+        numbered.Zeros = zeros;
+        numbered.Width = digits == at ? 0 : std::stoi(std::string(name.substr(at, digits - at)));
+        found = true;
+        part = &numbered.After;
+        i = digits;
+    }
+    if (!found) return std::nullopt;
+    return numbered;
+}
+
+// The format the output is written in: --format, else the name's ending (PNG on the
+// standard output, GIF for a turntable there).
+std::optional<TPictureFormat> OutputFormat(const TRenderOptions& options, std::string_view name,
+                                           bool standardOutput, std::string& error) {
+    std::optional<TPictureFormat> chosen;
+    if (options.Format) {
+        chosen = FormatOfWord(*options.Format);
+        if (!chosen) {
+            error = "--format: unknown format " + Quoted(*options.Format) +
+                    " (png, ppm, svg, pdf or gif)";
+            return std::nullopt;
+        }
+    }
+    if (standardOutput)
+        return chosen.value_or(options.Turntable ? TPictureFormat::Gif : TPictureFormat::Png);
+    const std::optional<TPictureFormat> named = FormatOfName(name);
+    if (chosen && named && *chosen != *named) {
+        error = "the output name ends in " + std::string(FormatName(*named).Extension) +
+                " but --format is " + std::string(FormatName(*chosen).Word);
+        return std::nullopt;
+    }
+    if (!chosen && !named) {
+        error = "cannot tell the format of " + Quoted(name) +
+                ": end its name in .png, .ppm, .svg, .pdf or .gif, or give --format";
+        return std::nullopt;
+    }
+    return chosen ? chosen : named;
+}
+
+// Options that cannot go together.
+bool CheckCombinations(const TRenderOptions& options, std::string& error) {
+    if (options.EvalR || options.EvalS) {
+        error = "--r and --s go with --eval";
+    } else if (!options.Output && !options.Info) {
+        error = "nothing to do: give -o FILE to write the picture (or --info to print what the "
+                "drawing did)";
+    } else if (options.Output && options.Output->empty()) {
+        error = "the output name is empty: give -o FILE";
+    } else if (options.Info && options.Output == "-") {
+        error = "--info prints on the standard output, where -o - writes the picture";
+    } else if (options.Info && options.Turntable) {
+        error = "--info tells of one drawing; it does not go with --turntable";
+    } else if (options.Turntable && !options.Output) {
+        error = "--turntable needs -o FILE";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+// The output of a run: its target, format and, for a turntable, numbered frames.
+bool CheckOutput(const TRenderOptions& options, bool standardOutputIsTerminal, TDrawingRun& run,
+                 std::string& error) {
+    if (!options.Output) return true;
+    const std::string& name = *options.Output;
+    const bool standardOutput = name == "-";
+    std::string reason;
+    if (run.Frames > 0 && !standardOutput) run.Numbered = ReadNumberedName(name, reason);
+    if (!reason.empty()) {
+        error = reason;
+        return false;
+    }
+    const std::string formatName = run.Numbered ? run.Numbered->Name(0) : name;
+    const std::optional<TPictureFormat> format =
+        OutputFormat(options, formatName, standardOutput, error);
+    if (!format) return false;
+    run.Format = *format;
+    if (run.Frames > 0 && !run.Numbered && run.Format != TPictureFormat::Gif) {
+        error = "--turntable writes an animated GIF (.gif) or numbered files (a %d in the name)";
+        return false;
+    }
+    if (standardOutput && standardOutputIsTerminal && run.Format != TPictureFormat::Svg) {
+        error = "the standard output is a terminal: redirect it, or give -o FILE";
+        return false;
+    }
+    if (!run.Numbered) run.Output = TOutputTarget{standardOutput ? "" : name, standardOutput};
+    return true;
+}
+
+// Without --y2 the top edge follows from the other three, rounded to two decimals, as the
+// control panel derives it for its picture, here for the picture's size.
+void DeriveTopEdge(TPanelTexts& texts, TPictureSize size) {
+    TPictureWindow scratch;
+    try {
+        if (const std::optional<std::string> y2 = SetY2(texts, scratch, size.Width, size.Height))
+            texts[TEdit::Y2] = *y2;
+    } catch (const TFloatFault&) {
+        // The drawing reads the same edges again and reports the fault itself.
+    }
+}
+
+// --eval's value of r or s, when given: false, with the reason, for a text that is not a
+// number or one too large for a double.
+bool ReadParameter(std::string_view name, const std::optional<std::string>& text, double& value,
+                   std::string& error) {
+    if (!text) return true;
+    try {
+        if (const std::optional<double> number = ReadNumber(*text)) {
+            value = *number;
+            return true;
+        }
+    } catch (const TFloatFault&) {
+        // too large: refused as well
+    }
+    error = std::string(name) + ": not a number: " + Quoted(*text);
+    return false;
+}
+
+} // namespace
+
+std::string TNumberedName::Name(int n) const {
+    std::string number = std::to_string(n);
+    if (static_cast<int>(number.size()) < Width)
+        number.insert(0, static_cast<size_t>(Width) - number.size(), Zeros ? '0' : ' ');
+    return Before + number + After;
+}
+
+std::optional<TRenderOptions> ParseRenderOptions(const std::vector<std::string_view>& arguments,
+                                                 std::string& error) {
+    TRenderOptions options;
+    for (size_t at = 0; at < arguments.size(); ++at) {
+        std::string_view name = arguments[at];
+        std::optional<std::string_view> attached;
+        if (const size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+            attached = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const TOptionRow* row = FindOption(name);
+        if (row == nullptr) {
+            error = "unknown option: " + std::string(arguments[at]);
+            return std::nullopt;
+        }
+        if (!row->TakesValue && attached) {
+            error = "option " + std::string(name) + " takes no value";
+            return std::nullopt;
+        }
+        if (row->TakesValue && !attached && at + 1 == arguments.size()) {
+            error = "option " + std::string(name) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = !row->TakesValue ? ""
+                                       : attached       ? *attached
+                                                        : arguments[++at];
+        if (!Apply(options, name, *row, value, error)) return std::nullopt;
+    }
+    return options;
+}
+
+std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
+                                           bool standardOutputIsTerminal, std::string& error) {
+    if (!CheckCombinations(options, error) || !CheckNumbers(options, error)) return std::nullopt;
+    TDrawingRun run;
+    if (options.Size) {
+        const std::optional<TPictureSize> size = ReadSize(*options.Size);
+        if (!size) {
+            error = "--size: not a size: " + Quoted(*options.Size) + " (give N or WxH, from 1 to " +
+                    std::to_string(MaxPictureSide) + ")";
+            return std::nullopt;
+        }
+        run.Size = *size;
+    }
+    if (options.Turntable) {
+        const std::optional<int> frames = ReadCount(*options.Turntable, 1, MaxFrames);
+        if (!frames) {
+            error = "--turntable: not a number of frames from 1 to " + std::to_string(MaxFrames) +
+                    ": " + Quoted(*options.Turntable);
+            return std::nullopt;
+        }
+        run.Frames = *frames;
+    }
+    if (!CheckOutput(options, standardOutputIsTerminal, run, error)) return std::nullopt;
+    run.Texts = options.Texts;
+    if (!options.Y2Given) DeriveTopEdge(run.Texts, run.Size);
+    run.AfterFault = options.Partial ? TAfterFault::WritePainted : TAfterFault::KeepFile;
+    run.Info = options.Info;
+    return run;
+}
+
+std::optional<TEvalRun> CheckEvalRun(const TRenderOptions& options, std::string& error) {
+    if (!options.DrawingOptions.empty()) {
+        error = "--eval prints one value; it does not go with " + options.DrawingOptions.front();
+        return std::nullopt;
+    }
+    TEvalRun run{*options.Eval};
+    if (!ReadParameter("--r", options.EvalR, run.R, error) ||
+        !ReadParameter("--s", options.EvalS, run.S, error))
+        return std::nullopt;
+    return run;
+}
+
+namespace {
 
 // Appends text to usage, broken into lines of at most 79 characters; lines after the first
 // are indented to the column where text began.
@@ -88,55 +437,58 @@ void AppendInputOptions(std::string& usage) {
     }
 }
 
-} // namespace
-
-std::optional<TRenderOptions> ParseRenderOptions(const std::vector<std::string_view>& arguments,
-                                                 std::string& error) {
-    TRenderOptions options;
-    for (size_t at = 0; at < arguments.size(); ++at) {
-        std::string_view name = arguments[at];
-        std::optional<std::string_view> attached;
-        if (const size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
-            attached = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
-        if (TakesValue(name)) {
-            if (!attached && at + 1 == arguments.size()) {
-                error = "option " + std::string(name) + " needs a value";
-                return std::nullopt;
-            }
-            Store(options, name, attached ? *attached : arguments[++at]);
-        } else if (attached || !StoreFlag(options, name)) {
-            error = "unknown option: " + std::string(arguments[at]);
-            return std::nullopt;
-        }
-    }
-    return options;
+// "  --size N|WxH     a picture of ...", the meaning wrapped beside the option.
+void AppendOption(std::string& usage, std::string_view option, std::string_view meaning) {
+    std::string column = "  " + std::string(option);
+    column.resize(std::max<size_t>(column.size() + 2, 22), ' ');
+    usage += column;
+    AppendWrapped(usage, meaning);
 }
 
+} // namespace
+
 std::string RenderUsage() {
-    std::string usage = R"(Usage: linpersp-render [OPTION]...
-Draws the surface x(r,s), y(r,s), z(r,s) in linear perspective into a 500x500 picture,
-exactly as the Start button of linpersp does.
+    std::string usage = R"(Usage: linpersp-render [OPTION]... -o FILE
+       linpersp-render --eval FORMULA [--r R] [--s S]
+Draws the surface x(r,s), y(r,s), z(r,s) in linear perspective, exactly as the Start
+button of linpersp does, into a picture file.
 
 Inputs (each takes the text as it would be typed into the control panel):
 )";
     AppendInputOptions(usage);
+    usage += "\nScene files:\n";
+    AppendOption(usage, "--scene FILE",
+                 "read the inputs from a scene file (lines \"name = value\", the names those "
+                 "of the options above without dashes); options after it override its values");
+    usage += "\nOutput:\n";
+    AppendOption(usage, "-o, --output FILE",
+                 "write the picture to FILE, as PNG, PPM, SVG, PDF or GIF by the name's "
+                 "ending; - writes to the standard output. Nothing is written when the drawing "
+                 "ends with a message, and an existing FILE stays as it was");
+    AppendOption(usage, "--format FORMAT",
+                 "png, ppm, svg, pdf or gif, for a name without such an ending or for -o - "
+                 "(default png)");
+    AppendOption(usage, "--size N|WxH",
+                 "a picture of N x N or W x H pixels (default 500, at most 8192); the top "
+                 "edge is derived for its proportions unless --y2 is given");
+    AppendOption(usage, "--turntable N",
+                 "N frames, the horizontal angle going once round from --alpha: an animated "
+                 "GIF, or numbered files when FILE holds a %d field (frame%03d.png)");
+    AppendOption(usage, "--partial",
+                 "when a floating-point fault stops the drawing, write the picture as far "
+                 "as it was painted, as the view window shows it");
+    AppendOption(usage, "--info", "print cells, repaints, dr, ds and message after the drawing");
+    usage += "\nFormulas:\n";
+    AppendOption(usage, "--eval FORMULA",
+                 "compile one formula, evaluate it at (r, s) and print the value");
+    AppendOption(usage, "--r R, --s S", "the parameters for --eval (default 0 and 0)");
+    usage += "\n";
+    AppendOption(usage, "-h, --help", "show this help and exit");
+    AppendOption(usage, "--version", "show the version and exit");
     usage += R"(
-Output:
-  -o, --output FILE   write the picture as PNG (FILE ending in .png) or binary PPM (.ppm)
-  --info              print cells, repaints, dr, ds and message after the drawing
-
-Formulas:
-  --eval FORMULA      compile one formula, evaluate it at (r, s) and print the value
-  --r R, --s S        the parameters for --eval (default 0 and 0)
-
-  -h, --help          show this help and exit
-  --version           show the version and exit
-
 Exit status: 0 on success; 1 when the drawing or the evaluation ended with a message
-(printed on standard error; the picture is still written as it stands); 2 for wrong usage
-or an output file that cannot be written.
+(printed on standard error); 2 for wrong usage, a bad scene file, or an output that
+cannot be written (2 wins when both happen).
 )";
     return usage;
 }

@@ -1,29 +1,89 @@
-// The command line of linpersp-render.
+// The command line of linpersp-render: parsing it, checking that it makes sense, and its help.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/drawing/inputs.h"
+#include "core/output/picture_format.h"
+#include "core/output/picture_output.h"
 
+// Where an input's text came from, for messages: an option, or a scene file's line.
+struct TInputSource {
+    std::string File; // "" for the command line or the default
+    int Line = 0;
+    bool Given = false; // by an option or a scene file
+};
+
+// The pieces of an output name that numbers the frames of a turntable: "frame%03d.png" is
+// "frame", then the number at least 3 digits wide padded with zeros, then ".png".
+struct TNumberedName {
+    std::string Before;
+    std::string After;
+    int Width = 0;
+    bool Zeros = false;
+
+    // The name of frame number n.
+    std::string Name(int n) const;
+};
+
+// The command line as given, before it is checked.
 struct TRenderOptions {
-    TPanelTexts Texts;               // the inputs, the defaults unless given
-    bool Y2Given = false;            // without --y2, Y2 is derived as the panel derives it
-    std::string Output;              // -o FILE; empty: no picture written
-    bool Info = false;               // --info
-    std::optional<std::string> Eval; // --eval FORMULA
-    std::string EvalR = "0";         // --r
-    std::string EvalS = "0";         // --s
+    TPanelTexts Texts;                             // the inputs, the defaults unless given
+    std::array<TInputSource, EditCount> Sources{}; // where each text came from
+    bool Y2Given = false;                          // --y2 on the command line
+    std::optional<std::string> Output;             // -o FILE, "-" for the standard output
+    std::optional<std::string> Format;             // --format WORD
+    std::optional<std::string> Size;               // --size N or WxH
+    std::optional<std::string> Turntable;          // --turntable N
+    bool Partial = false;                          // --partial
+    bool Info = false;                             // --info
+    std::optional<std::string> Eval;               // --eval FORMULA
+    std::optional<std::string> EvalR;              // --r
+    std::optional<std::string> EvalS;              // --s
+    std::vector<std::string> DrawingOptions;       // the options given that only a drawing takes
     bool Help = false;
     bool Version = false;
 };
 
-// Parses the arguments (without the program name). Options take their value as the next
-// argument or after "=". Returns the options, or writes a one-line reason into error.
+// Parses the arguments (without the program name) in order; options take their value as the
+// next argument or after "=". --scene reads its file at once, so options after it override its
+// values. Returns the options, or nothing with a one-line reason in error ("FILE:LINE: ..."
+// for a scene file).
 std::optional<TRenderOptions> ParseRenderOptions(const std::vector<std::string_view>& arguments,
                                                  std::string& error);
+
+// What a drawing run is to do, checked.
+struct TDrawingRun {
+    TPanelTexts Texts;                   // the top edge derived unless given
+    TPictureSize Size;                   // 500 x 500 unless --size
+    std::optional<TOutputTarget> Output; // nothing: no picture written (--info only)
+    TPictureFormat Format = TPictureFormat::Png;
+    int Frames = 0;                        // --turntable, else 0
+    std::optional<TNumberedName> Numbered; // the turntable's frames as numbered files
+    TAfterFault AfterFault = TAfterFault::KeepFile;
+    bool Info = false;
+};
+
+// Checks a drawing's options: nothing to do, an empty output name, options that contradict
+// each other, a malformed number in an option or a scene file, an unknown format, a size or a
+// frame count out of range. Returns the run, or nothing with a one-line reason in error.
+// standardOutputIsTerminal: a binary picture is not written to a terminal.
+std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
+                                           bool standardOutputIsTerminal, std::string& error);
+
+// The values of --eval's --r and --s.
+struct TEvalRun {
+    std::string Formula;
+    double R = 0;
+    double S = 0;
+};
+
+// Checks --eval's options: it takes none of a drawing's, and --r and --s must be numbers.
+std::optional<TEvalRun> CheckEvalRun(const TRenderOptions& options, std::string& error);
 
 // The text of --help.
 std::string RenderUsage();

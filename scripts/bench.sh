@@ -55,3 +55,13 @@ gnuplot_ms="$(median_ms gnuplot "$work/torus.gp")"
 echo "linpersp-render -o torus.png: ${render_ms} ms"
 echo "gnuplot (png, hidden3d, 81x21 isosamples): ${gnuplot_ms} ms"
 awk -v a="$render_ms" -v b="$gnuplot_ms" 'BEGIN { printf "ratio: %.3f\n", a / b }'
+
+# --- Pictures in every format and the turntable, whole process ---------------------------------
+echo "=== the renderer's formats and turntable, whole process, median of $RUNS runs"
+for format in png ppm gif svg pdf; do
+    echo "linpersp-render -o torus.$format: $(median_ms build/linpersp-render -o "$work/torus.$format") ms"
+done
+turntable_ms="$(median_ms build/linpersp-render --turntable 72 -o "$work/turntable.gif")"
+echo "linpersp-render --turntable 72 -o turntable.gif ($(nproc) processors): ${turntable_ms} ms (goal: at most 500 ms)"
+echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpersp-render --turntable 72 -o "$work/frame%02d.png") ms"
+echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"

@@ -47,7 +47,7 @@ void TViewMenu::CopyPicture() {
     const TPicture& picture = View.Picture();
     // The picture's pixels are bytes blue, green, red (core/raster/picture.h); copied, as the
     // clipboard keeps the image after the picture changes.
-    const QImage image(picture.Bytes(), picture.Width(), picture.Height(), PictureBytesPerLine,
+    const QImage image(picture.Bytes(), picture.Width(), picture.Height(), picture.BytesPerLine(),
                        QImage::Format_BGR888);
     QApplication::clipboard()->setImage(image.copy());
 }

@@ -32,7 +32,7 @@ TPictureImage::TPictureImage(const TPicture& picture, QWidget* parent)
 
 void TPictureImage::paintEvent(QPaintEvent*) {
     // The picture's pixels are bytes blue, green, red (core/raster/picture.h).
-    QImage image(Picture.Bytes(), Picture.Width(), Picture.Height(), PictureBytesPerLine,
+    QImage image(Picture.Bytes(), Picture.Width(), Picture.Height(), Picture.BytesPerLine(),
                  QImage::Format_BGR888);
     // On a scaled screen the image would be enlarged; one picture pixel stays one device pixel.
     image.setDevicePixelRatio(devicePixelRatioF());

@@ -8,8 +8,6 @@
 #include "core/perspective/corner_pixels.h"
 #include "core/raster/raster.h"
 
-namespace {
-
 // The normal of the triangle (previous, corner, next) is (next - corner) x (previous -
 // corner); it faces the eye when it makes an angle below 90 degrees with the vector from the
 // corner to the eye. A degenerate triangle has a zero cosine and faces away.
@@ -20,6 +18,8 @@ bool FacesEye(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye) {
     const TPoint3D toEye = VecSub(corner, eye);
     return CosAngle(toEye, normal) > 0;
 }
+
+namespace {
 
 void Fill(TCornerPixels& corners, TPicture& picture, std::array<int, 3> triangle, TColor colour) {
     std::array<TPixelPoint, 3> pixels;

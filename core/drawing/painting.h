@@ -10,6 +10,12 @@
 #include "core/perspective/pixel_mapping.h"
 #include "core/raster/picture.h"
 
+// Whether the triangle (previous, corner, next) faces the eye: the angle between its normal
+// (next - corner) x (previous - corner) and the vector from the corner to the eye is below
+// 90 degrees. A degenerate triangle faces away. Overflow fault for coordinates near the
+// double range.
+bool FacesEye(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye);
+
 // Triangle A = (P0, P1, P2) filled, its edges P0 P1 and P1 P2; triangle B = (P2, P3, P0)
 // filled, its edges P2 P3 and P3 P0; the diagonal P0 P2 only where the cell folds from its
 // front to its back side. A triangle faces the eye when the angle between the view vector

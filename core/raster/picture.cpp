@@ -34,9 +34,12 @@ void TPixelPattern::Fill(uint8_t* row, int first, int last) const {
 }
 
 void TPicture::PrepareImage(int width, int height) {
-    PixelWidth = std::clamp(width, 0, PictureWidth);
-    PixelHeight = std::clamp(height, 0, PictureHeight);
-    Pixels.fill(255);
+    PixelWidth = std::clamp(width, 0, MaxPictureSide);
+    PixelHeight = std::clamp(height, 0, MaxPictureSide);
+    const size_t bytes = static_cast<size_t>(BytesPerLine()) * PixelHeight;
+    // A vector that shrinks keeps its memory: only growing beyond it allocates.
+    if (Pixels.size() < bytes + PicturePadding) Pixels.resize(bytes + PicturePadding);
+    std::fill(Pixels.begin(), Pixels.begin() + static_cast<std::ptrdiff_t>(bytes), 255);
 }
 
 void TPicture::ClearImage(TColor colour) {
@@ -44,12 +47,12 @@ void TPicture::ClearImage(TColor colour) {
     FillRun(0, 0, PixelWidth - 1, TPixelPattern(colour));
     // Every other row is a copy of the first one.
     for (int y = 1; y < PixelHeight; ++y)
-        std::memcpy(Pixels.data() + y * PictureBytesPerLine, Pixels.data(),
-                    3 * static_cast<size_t>(PixelWidth));
+        std::memcpy(Pixels.data() + static_cast<size_t>(y) * BytesPerLine(), Pixels.data(),
+                    static_cast<size_t>(BytesPerLine()));
 }
 
 void TPicture::SetPixel(int x, int y, TColor colour) {
-    uint8_t* pixel = Pixels.data() + y * PictureBytesPerLine + 3 * x;
+    uint8_t* pixel = Pixels.data() + static_cast<size_t>(y) * BytesPerLine() + 3 * x;
     pixel[0] = colour.Blue;
     pixel[1] = colour.Green;
     pixel[2] = colour.Red;

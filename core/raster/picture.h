@@ -1,13 +1,24 @@
-// The picture: a fixed 500x500 true-colour buffer of rows from the top. This type alone knows
-// that a pixel's three bytes stand in memory order blue, green, red.
+// The picture: a true-colour buffer of rows from the top, 500x500 in the view window and of
+// any size up to MaxPictureSide on a side in a file. This type alone knows that a pixel's
+// three bytes stand in memory order blue, green, red.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+// The view window's picture.
 constexpr int PictureWidth = 500;
 constexpr int PictureHeight = 500;
 constexpr int PictureBytesPerLine = PictureWidth * 3;
+
+// The largest side of a picture: 8192 pixels, some 200 MB at most for a square one.
+constexpr int MaxPictureSide = 8192;
+
+// Bytes that follow the last row, so that a test of whole blocks of up to this many bytes may
+// reach past the end of a narrow row.
+constexpr int PicturePadding = 16;
 
 // A colour as the drawing operations take it: red, green, blue.
 struct TColor {
@@ -35,7 +46,9 @@ class TPixelPattern {
 
 class TPicture {
   public:
-    // Gives the picture its size (each clamped into 0..500); every pixel becomes white.
+    // Gives the picture its size (each side clamped into 0..MaxPictureSide); every pixel
+    // becomes white. Memory is allocated only when the picture needs more than it ever had, so
+    // drawing again at the same size allocates nothing.
     void PrepareImage(int width, int height);
 
     // Sets every pixel to the colour, row by row.
@@ -43,6 +56,8 @@ class TPicture {
 
     int Width() const { return PixelWidth; }
     int Height() const { return PixelHeight; }
+    // The distance from one row's bytes to the next: three bytes a pixel, no gap.
+    int BytesPerLine() const { return 3 * PixelWidth; }
 
     // The pixel at column x, row y (0 <= x < Width(), 0 <= y < Height()).
     void SetPixel(int x, int y, TColor colour);
@@ -50,17 +65,21 @@ class TPicture {
 
     // Sets the pixels first to last (inclusive) of row y, all inside the picture.
     void FillRun(int y, int first, int last, const TPixelPattern& pattern) {
-        pattern.Fill(Pixels.data() + y * PictureBytesPerLine, first, last);
+        pattern.Fill(Pixels.data() + static_cast<std::size_t>(y) * BytesPerLine(), first, last);
     }
 
-    // The bytes of row y (0 at the top), for searching them: Width() pixels of three bytes.
-    const uint8_t* Row(int y) const { return Pixels.data() + y * PictureBytesPerLine; }
+    // The bytes of row y (0 at the top), for searching them: Width() pixels of three bytes,
+    // then the next row (or PicturePadding bytes after the last one).
+    const uint8_t* Row(int y) const {
+        return Pixels.data() + static_cast<std::size_t>(y) * BytesPerLine();
+    }
 
-    // The whole buffer: 500 rows of PictureBytesPerLine bytes, whatever the size.
+    // The whole picture: Height() rows of BytesPerLine() bytes, 500 rows of 1500 bytes in the
+    // view window.
     const uint8_t* Bytes() const { return Pixels.data(); }
 
   private:
-    std::array<uint8_t, PictureBytesPerLine * PictureHeight> Pixels{};
+    std::vector<uint8_t> Pixels;
     int PixelWidth = 0;
     int PixelHeight = 0;
 };

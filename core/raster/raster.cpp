@@ -93,8 +93,8 @@ class TOutlineSpans {
     int HighAt(int row) const { return High[row]; }
 
   private:
-    std::array<int, PictureHeight> Low;
-    std::array<int, PictureHeight> High;
+    std::array<int, MaxPictureSide> Low;
+    std::array<int, MaxPictureSide> High;
 };
 
 // The marker colour has the same byte in all three places, so its pixels are found in the
@@ -110,14 +110,15 @@ bool IsMarker(const uint8_t* pixel) {
 // almost every row, and only a row that fails it is searched pixel by pixel.
 class TBoxRowTest {
   public:
-    // Columns minX to maxX of a row. A box narrower than a block is tested with a block
-    // that reaches over its edges but stays inside the row's bytes; a stray 254 there only
-    // costs the search.
-    TBoxRowTest(int minX, int maxX) {
+    // Columns minX to maxX of a row of bytesPerLine bytes. A box narrower than a block is
+    // tested with a block that reaches over its edges, inside the row's bytes where the row
+    // is as long as a block, else over the next row or the picture's padding; a stray 254
+    // there only costs the search.
+    TBoxRowTest(int minX, int maxX, int bytesPerLine) {
         const int begin = 3 * minX;
         const int end = 3 * (maxX + 1);
         if (end - begin <= Block) {
-            First = std::min(begin, PictureBytesPerLine - Block);
+            First = std::max(0, std::min(begin, bytesPerLine - Block));
             Blocks = 0;
             Last = First;
         } else { // whole blocks from the left, the last one ending at the right edge
@@ -153,6 +154,7 @@ class TBoxRowTest {
         return (v - Ones) & ~v & (Ones * 128);
     }
 #endif
+    static_assert(Block <= PicturePadding);
     int First = 0;
     int Blocks = 0;
     int Last = 0;
@@ -212,7 +214,7 @@ void FillTriangle(TPicture& picture, const TPixelPoint& p1, const TPixelPoint& p
     TraceSegment(q1, q3, outline);
 
     const TPixelPattern fill(colour);
-    const TBoxRowTest boxRow(minX, maxX);
+    const TBoxRowTest boxRow(minX, maxX, picture.BytesPerLine());
     for (int y = minY; y <= maxY; ++y) {
         // The three edges together pass through every row from minY to maxY.
         const int low = outline.LowAt(y - minY);

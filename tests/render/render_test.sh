@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# linpersp-render end to end: pictures, exit codes, --info, --eval and wrong usage.
+# linpersp-render end to end, in tables: exit statuses, messages and what happens to the output
+# file; writes to the standard output; every format checked by a real reader; sizes; the
+# turntable; scene files; the output file's safety (links, modes, long names, interruptions).
 set -uo pipefail
 BUILD="${1:?build folder}"
-RENDER="$BUILD/linpersp-render"
-SUMMARY="$(dirname "$0")/png_summary.py"
-WORK="$(mktemp -d)"
+RENDER="$(cd "$BUILD" && pwd)/linpersp-render"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+CHECK=(/usr/bin/python3 "$HERE/picture_check.py") # Pillow is Debian's python3-pil
+# The scratch folder lives in the build folder, out of reach of anything that clears /tmp.
+WORK="$(mktemp -d "$(cd "$BUILD" && pwd)/render-test.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 failures=0
 
@@ -13,73 +17,277 @@ check() { # description, then a command that must succeed
     shift
     if "$@"; then echo "ok: $description"; else echo "FAILED: $description"; failures=$((failures + 1)); fi
 }
+same() { # description, expected, actual
+    if [ "$2" = "$3" ]; then
+        echo "ok: $1"
+    else
+        echo "FAILED: $1"
+        diff <(echo "$2") <(echo "$3") | sed 's/^/    /'
+        failures=$((failures + 1))
+    fi
+}
 field() { grep -E "^$1: " <<<"$2" | sed -E "s/^$1: //"; }
+summary() { "${CHECK[@]}" summary "$1" 2>&1; }
 
-# The default picture: 500x500, the three colours of a drawing and the background, no marker.
-"$RENDER" -o "$WORK/torus.png"
-check "default drawing exits 0" test $? -eq 0
-png="$(python3 "$SUMMARY" "$WORK/torus.png")"
-check "PNG decodes to 500x500" test "$(field size "$png")" = "500x500"
-for colour in front back edge background; do
-    check "default picture has $colour pixels" test "$(field "$colour" "$png")" -gt 1000
+# A painting that a fault stops after some 1600 cells: a point by the eye's plane maps to a
+# pixel beyond the 32-bit range.
+PAINTING_FAULT="--alpha;0;--beta;0;--distance;5;--fx;4.99999999999*sqr(sin(r));--fy;cos(s);--fz;sin(s);--r1;0;--r2;1.5707963267949;--s1;0;--s2;6.28"
+
+"$RENDER" -o "$WORK/torus.png" || echo "FAILED: the default drawing"
+TORUS_DIGEST="$(field digest "$(summary "$WORK/torus.png")")"
+
+# --- Exit statuses, messages and the output file --------------------------------------------
+# name | arguments separated by ";" (OUT: an existing good picture, MISSING: a path in a folder
+# that does not exist, EMPTY: an empty argument) | exit status | standard error, the help hint left out ("\n" between
+# lines) | OUT afterwards: written (a new picture), kept (untouched) or - (not named)
+USAGE="Try 'linpersp-render --help'."
+status_cases=(
+    "default drawing|-o;OUT|0||written"
+    "a compile message keeps the file|--fy;sin x;-o;OUT|1|Chybny vyraz|kept"
+    "an evaluation message keeps the file|--fz;1/0;-o;OUT|1|Dělení nulou|kept"
+    "too many cells keeps the file|--r2;0;-o;OUT|1|Příliš mnoho buněk: zkontrolujte meze r a s|kept"
+    "a fault in painting keeps the file|$PAINTING_FAULT;-o;OUT|1|Invalid floating point operation.|kept"
+    "--partial writes the painted part|$PAINTING_FAULT;--partial;-o;OUT|1|Invalid floating point operation.|written"
+    "a fault before painting|--x2;-7;-o;OUT|1|Floating point division by zero.|kept"
+    "a number too large for a double|--distance;1e400;-o;OUT|1|Floating point overflow.|kept"
+    "malformed number: usage|--distance;2,5;-o;OUT|2|linpersp-render: --distance: not a number: '2,5'|kept"
+    "malformed edge: usage|--x1;7x;-o;OUT|2|linpersp-render: --x1: not a number: '7x'|kept"
+    "malformed --y2 when given|--y2;;-o;OUT|2|linpersp-render: --y2: not a number: ''|kept"
+    "empty output name|-o;EMPTY|2|linpersp-render: the output name is empty: give -o FILE|-"
+    "empty --output=|--output=|2|linpersp-render: the output name is empty: give -o FILE|-"
+    "nothing to do|--alpha;40|2|linpersp-render: nothing to do: give -o FILE to write the picture (or --info to print what the drawing did)|-"
+    "--eval with -o|--eval;1;-o;OUT|2|linpersp-render: --eval prints one value; it does not go with -o|kept"
+    "--eval with an input|--fx;r;--eval;1|2|linpersp-render: --eval prints one value; it does not go with --fx|-"
+    "--r without --eval|--r;1;-o;OUT|2|linpersp-render: --r and --s go with --eval|kept"
+    "--eval's malformed --s|--eval;s;--s;x|2|linpersp-render: --s: not a number: 'x'|-"
+    "unknown option|--bogus|2|linpersp-render: unknown option: --bogus|-"
+    "missing value|-o|2|linpersp-render: option -o needs a value|-"
+    "a flag with a value|--info=1|2|linpersp-render: option --info takes no value|-"
+    "unknown ending|-o;$WORK/x.txt|2|linpersp-render: cannot tell the format of '$WORK/x.txt': end its name in .png, .ppm, .svg, .pdf or .gif, or give --format|-"
+    "--format against the ending|-o;OUT;--format;svg|2|linpersp-render: the output name ends in .png but --format is svg|kept"
+    "unknown --format|-o;OUT;--format;jpg|2|linpersp-render: --format: unknown format 'jpg' (png, ppm, svg, pdf or gif)|kept"
+    "size 0|--size;0;-o;OUT|2|linpersp-render: --size: not a size: '0' (give N or WxH, from 1 to 8192)|kept"
+    "size too large|--size;8193;-o;OUT|2|linpersp-render: --size: not a size: '8193' (give N or WxH, from 1 to 8192)|kept"
+    "size with a sign|--size;+64x64;-o;OUT|2|linpersp-render: --size: not a size: '+64x64' (give N or WxH, from 1 to 8192)|kept"
+    "frames 0|--turntable;0;-o;$WORK/t.gif|2|linpersp-render: --turntable: not a number of frames from 1 to 3600: '0'|-"
+    "turntable into one PNG|--turntable;4;-o;OUT|2|linpersp-render: --turntable writes an animated GIF (.gif) or numbered files (a %d in the name)|kept"
+    "a name with two fields|--turntable;4;-o;$WORK/%d-%d.png|2|linpersp-render: the output name may hold one %d, %03d or %3d field (and %% for a %)|-"
+    "--info on the picture's stream|--info;-o;-|2|linpersp-render: --info prints on the standard output, where -o - writes the picture|-"
+    "--info with --turntable|--info;--turntable;4;-o;$WORK/t.gif|2|linpersp-render: --info tells of one drawing; it does not go with --turntable|-"
+    "unwritable output|-o;MISSING|2|linpersp-render: cannot write MISSING: No such file or directory|-"
+    "a message and an unwritable output: both told|--fz;1/0;-o;MISSING|2|Dělení nulou\nlinpersp-render: cannot write MISSING: No such file or directory|-"
+)
+for row in "${status_cases[@]}"; do
+    IFS='|' read -r name arguments expected_status expected_error file <<<"$row"
+    printf 'old picture' >"$WORK/out.png"
+    arguments="${arguments//OUT/$WORK/out.png}"
+    arguments="${arguments//MISSING/$WORK/missing/x.png}"
+    IFS=';' read -ra argv <<<"$arguments"
+    argv=("${argv[@]/#EMPTY/}")
+    "$RENDER" "${argv[@]}" >"$WORK/stdout" 2>"$WORK/stderr"
+    status=$?
+    expected_error="$(printf '%b' "${expected_error//MISSING/$WORK/missing/x.png}")"
+    same "$name: exit status" "$expected_status" "$status"
+    same "$name: standard error" "$expected_error" "$(grep -vxF "$USAGE" "$WORK/stderr")"
+    case "$file" in
+    kept) check "$name: the old file stays" test "$(cat "$WORK/out.png")" = "old picture" ;;
+    written) check "$name: a new picture" test "$(field size "$(summary "$WORK/out.png")")" = 500x500 ;;
+    esac
 done
-check "no marker pixel left" test "$(field marker "$png")" -eq 0
+check "no stray file after the status cases" test "$(ls -A "$WORK" | grep -cvE '^(torus.png|out.png|stdout|stderr)$')" -eq 0
 
-# The PPM holds the same pixels as the PNG.
-"$RENDER" -o "$WORK/torus.ppm"
-ppm="$(python3 "$SUMMARY" "$WORK/torus.ppm")"
-check "PPM and PNG agree" test "$(field digest "$ppm")" = "$(field digest "$png")"
-check "PPM is P6 of the exact size" test "$(stat -c %s "$WORK/torus.ppm")" -eq $((15 + 750000))
-
+# The --info lines come beside a message and a write failure.
+"$RENDER" --fz 1/0 --info -o "$WORK/missing/x.png" >"$WORK/stdout" 2>/dev/null
+same "--info beside both failures" "$(printf 'cells: 0\nrepaints: 0\ndr: 0.0785\nds: 0.157\nmessage: Dělení nulou')" \
+    "$(cat "$WORK/stdout")"
 info="$("$RENDER" --info)"
-check "--info cells" test "$(field cells "$info")" = 1701
-check "--info repaints" test "$(field repaints "$info")" = 18
-check "--info dr" test "$(field dr "$info")" = 0.0785
-check "--info ds" test "$(field ds "$info")" = 0.157
-check "--info message empty" grep -qx "message: " <<<"$info"
+same "--info of the default drawing" "$(printf 'cells: 1701\nrepaints: 18\ndr: 0.0785\nds: 0.157\nmessage: ')" "$info"
 
-# Changed inputs change the picture; Y2 is derived from the window as the panel derives it.
-"$RENDER" --alpha 120 --beta 40 --x1 -10 --x2 10 --y1 -8 -o "$WORK/other.png"
-other="$(python3 "$SUMMARY" "$WORK/other.png")"
-check "other inputs give another picture" test "$(field digest "$other")" != "$(field digest "$png")"
-
-# Messages: exit 1, the text on standard error, the picture still written as it stands.
-"$RENDER" --fy "sin x" -o "$WORK/error.png" 2>"$WORK/stderr"
-check "compile error exits 1" test $? -eq 1
-check "compile error text" test "$(cat "$WORK/stderr")" = "Chybny vyraz"
-check "picture written with the background only" \
-    test "$(field background "$(python3 "$SUMMARY" "$WORK/error.png")")" -eq 250000
-"$RENDER" --x2 -7 2>"$WORK/stderr"
-check "fault exits 1" test $? -eq 1
-check "fault text with its full stop" test "$(cat "$WORK/stderr")" = "Floating point division by zero."
-"$RENDER" --distance 2,5 2>"$WORK/stderr"
-check "malformed number exits 1" test $? -eq 1
-check "malformed number text" test "$(cat "$WORK/stderr")" = "Chybne cislo"
-"$RENDER" --r2 0 --info >"$WORK/stdout" 2>"$WORK/stderr"
-check "equal limits exit 1" test $? -eq 1
-check "equal limits text" test "$(cat "$WORK/stderr")" = "Příliš mnoho buněk: zkontrolujte meze r a s"
-check "equal limits message in --info" \
-    grep -qx "message: Příliš mnoho buněk: zkontrolujte meze r a s" "$WORK/stdout"
-
-# --eval
-check "--eval power" test "$("$RENDER" --eval '2^3^2')" = 64
-check "--eval at r" test "$("$RENDER" --eval 'sqrt(r)+s' --r 4 --s=0.5)" = 2.5
-check "--eval value to 17 digits" test "$("$RENDER" --eval '0.1')" = 0.10000000000000001
+# --- Every write to the standard output is checked -------------------------------------------
+# name | arguments | where the standard output goes: full (/dev/full) or closed
+stdout_cases=(
+    "--eval|--eval;2^3^2|full"
+    "--info|--info|full"
+    "--help|--help|full"
+    "--version|--version|full"
+    "a picture on -o -|-o;-|full"
+    "--info, standard output closed|--info|closed"
+    "--eval, standard output closed|--eval;1|closed"
+)
+for row in "${stdout_cases[@]}"; do
+    IFS='|' read -r name arguments target <<<"$row"
+    IFS=';' read -ra argv <<<"$arguments"
+    if [ "$target" = full ]; then
+        "$RENDER" "${argv[@]}" >/dev/full 2>"$WORK/stderr"
+    else
+        "$RENDER" "${argv[@]}" >&- 2>"$WORK/stderr"
+    fi
+    same "$name into a $target standard output: exit 2" 2 $?
+    check "$name into a $target standard output: told" grep -q "^linpersp-render: cannot write to the standard output: " "$WORK/stderr"
+done
+check "--eval prints its value" test "$("$RENDER" --eval 'sqrt(r)+s' --r 4 --s=0.5)" = 2.5
+check "--eval to 17 digits" test "$("$RENDER" --eval '0.1')" = 0.10000000000000001
 "$RENDER" --eval '1/0' 2>"$WORK/stderr"
-check "--eval message exits 1" test $? -eq 1
-check "--eval message text" test "$(cat "$WORK/stderr")" = "Dělení nulou"
+same "--eval's message: exit 1" 1 $?
+same "--eval's message" "Dělení nulou" "$(cat "$WORK/stderr")"
 
-# Wrong usage and unwritable outputs: exit 2, no partial file.
-"$RENDER" --bogus 2>/dev/null
-check "unknown option exits 2" test $? -eq 2
-"$RENDER" --alpha 2>/dev/null
-check "missing value exits 2" test $? -eq 2
-"$RENDER" -o "$WORK/missing/torus.png" 2>/dev/null
-check "unwritable output exits 2" test $? -eq 2
-"$RENDER" -o "$WORK/torus.txt" 2>/dev/null
-check "unknown ending exits 2" test $? -eq 2
-check "no partial file left" test -z "$(ls "$WORK" | grep -E 'XXXXXX|\.png\.|\.txt')"
+# --- Formats: each written to a file and to the standard output, read by a real tool -----------
+for size in 500x500 640x400; do
+    "$RENDER" --size "$size" -o "$WORK/ref.png"
+    for format in png ppm gif svg pdf; do
+        name="$format at $size"
+        "$RENDER" --size "$size" -o "$WORK/pic.$format"
+        same "$name: exit 0" 0 $?
+        "$RENDER" --size "$size" -o - --format "$format" >"$WORK/stdout.$format"
+        check "$name: -o - writes the same bytes" cmp -s "$WORK/pic.$format" "$WORK/stdout.$format"
+        case "$format" in
+        png | ppm | gif)
+            same "$name: the drawing's pixels" "$(field digest "$(summary "$WORK/ref.png")")" \
+                "$(field digest "$(summary "$WORK/pic.$format")")"
+            continue
+            ;;
+        svg)
+            check "$name: well-formed XML" xmllint --noout "$WORK/pic.svg"
+            rsvg-convert -w "${size%x*}" -h "${size#*x}" -o "$WORK/raster.png" "$WORK/pic.svg"
+            ;;
+        pdf)
+            check "$name: qpdf finds no error" qpdf --check "$WORK/pic.pdf" >/dev/null
+            pdftoppm -png -r 96 -singlefile "$WORK/pic.pdf" "$WORK/raster"
+            ;;
+        esac
+        classes="$("${CHECK[@]}" classes "$WORK/ref.png" "$WORK/raster.png")"
+        check "$name: compares most pixels" test "$(field compared "$classes")" -gt 100000
+        same "$name: every pixel where no edge passes in its colour class" 0 "$(field differing "$classes")"
+    done
+done
+"$RENDER" -o "$WORK/torus.ppm"
+check "PPM is P6 of the exact size" test "$(stat -c %s "$WORK/torus.ppm")" -eq $((15 + 750000))
+torus="$(summary "$WORK/torus.png")"
+for colour in front back edge background; do
+    check "the default picture has $colour pixels" test "$(field "$colour" "$torus")" -gt 1000
+done
+check "the default picture has no other colour" test "$(field other "$torus")" -eq 0
+
+# --- Sizes ------------------------------------------------------------------------------------
+"$RENDER" --size 500 -o "$WORK/size500.png"
+check "--size 500 is the default picture, byte for byte" cmp -s "$WORK/size500.png" "$WORK/torus.png"
+# The top edge for 1000 x 500: (7 - -7) * 500 / 1000 + -6.5 = 0.5.
+"$RENDER" --size 1000x500 -o "$WORK/wide.png"
+"$RENDER" --size 1000x500 --y2 0.5 -o "$WORK/wide-given.png"
+check "--size WxH derives the top edge for its proportions" cmp -s "$WORK/wide.png" "$WORK/wide-given.png"
+same "--size WxH: width and height" 1000x500 "$(field size "$(summary "$WORK/wide.png")")"
+# Edges stay one pixel wide: twice the size has about twice the edge pixels (four times if
+# they were scaled up).
+"$RENDER" --size 1000 -o "$WORK/large.png"
+edges500="$(field edge "$torus")"
+edges1000="$(field edge "$(summary "$WORK/large.png")")"
+check "edges one pixel wide at 1000x1000 ($edges1000 edge pixels against $edges500)" \
+    test $((edges1000 * 10)) -gt $((edges500 * 16)) -a $((edges1000 * 10)) -lt $((edges500 * 24))
+
+# --- Turntable --------------------------------------------------------------------------------
+"$RENDER" --turntable 8 -o "$WORK/turn.gif" 2>"$WORK/stderr"
+same "turntable: exit 0" 0 $?
+same "turntable: nothing on standard error when it is no terminal" "" "$(cat "$WORK/stderr")"
+turn="$(summary "$WORK/turn.gif")"
+same "turntable: 8 frames" 8 "$(field frames "$turn")"
+same "turntable: frame 0 is the plain drawing" "$TORUS_DIGEST" "$(field digest "$turn")"
+"$RENDER" --alpha 165 -o "$WORK/alpha165.png"
+same "turntable: frame 3 is the drawing at 30 + 3 * 45 degrees" \
+    "$(field digest "$(summary "$WORK/alpha165.png")")" \
+    "$(field digest "$("${CHECK[@]}" frame "$WORK/turn.gif" 3)")"
+"$RENDER" --turntable 5 -o - >"$WORK/stdout.gif"
+same "turntable on -o -: a GIF of 5 frames" 5 "$(field frames "$(summary "$WORK/stdout.gif")")"
+"$RENDER" --turntable 4 --size 64x48 -o "$WORK/frame%03d.png"
+same "numbered frames: one file each" "frame000.png frame001.png frame002.png frame003.png" \
+    "$(cd "$WORK" && echo frame*.png)"
+"$RENDER" --alpha 210 --size 64x48 -o "$WORK/alpha210.png"
+check "numbered frames: frame 2 is the drawing at 210 degrees" cmp -s "$WORK/frame002.png" "$WORK/alpha210.png"
+printf 'old animation' >"$WORK/keep.gif"
+"$RENDER" --fz 1/0 --turntable 4 -o "$WORK/keep.gif" 2>"$WORK/stderr"
+same "turntable with a message: exit 1" 1 $?
+same "turntable with a message: told with its frame" "frame 0: Dělení nulou" "$(cat "$WORK/stderr")"
+check "turntable with a message: the old file stays" test "$(cat "$WORK/keep.gif")" = "old animation"
+if script -qec true /dev/null >/dev/null 2>&1; then
+    script -qec "'$RENDER' --turntable 6 --size 50 -o '$WORK/tty.gif'" /dev/null >"$WORK/tty" 2>&1
+    check "turntable on a terminal: a progress bar" grep -qF '6/6 frames' "$WORK/tty"
+    script -qec "'$RENDER' -o -; echo \"exit \$?\"" /dev/null >"$WORK/tty" 2>&1
+    check "a PNG is not written to a terminal" grep -q "the standard output is a terminal" "$WORK/tty"
+    check "a PNG is not written to a terminal: exit 2" grep -q "exit 2" "$WORK/tty"
+else
+    echo "skipped: script (util-linux) cannot make a terminal here"
+fi
+
+# --- Scene files ------------------------------------------------------------------------------
+cat >"$WORK/saddle.scene" <<'SCENE'
+# a saddle seen from further away
+fx = r
+fy = s
+fz = sin(r)*cos(s)
+r1 = -3
+r2 = 3
+s1 = -3
+s2 = 3
+distance = 20
+SCENE
+saddle=(--fx r --fy s --fz 'sin(r)*cos(s)' --r1 -3 --r2 3 --s1 -3 --s2 3)
+"$RENDER" --scene "$WORK/saddle.scene" -o "$WORK/scene.png"
+"$RENDER" "${saddle[@]}" --distance 20 -o "$WORK/options.png"
+check "a scene draws as its options" cmp -s "$WORK/scene.png" "$WORK/options.png"
+"$RENDER" --scene "$WORK/saddle.scene" --distance 30 -o "$WORK/scene.png"
+"$RENDER" "${saddle[@]}" --distance 30 -o "$WORK/options.png"
+check "an option after the scene overrides it" cmp -s "$WORK/scene.png" "$WORK/options.png"
+# name | the scene's text | standard error
+scene_cases=(
+    "unknown name|colour = red|linpersp-render: SCENE:1: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, fx, fy, fz, alpha, beta, distance)"
+    "repeated name|fx = r\nfx = s|linpersp-render: SCENE:2: fx is given twice (first on line 1)"
+    "a malformed number, named by its line|# view\nbeta = 40\ndistance = 2,5|linpersp-render: SCENE:3: distance: not a number: '2,5'"
+)
+for row in "${scene_cases[@]}"; do
+    IFS='|' read -r name text expected <<<"$row"
+    printf '%b\n' "$text" >"$WORK/bad.scene"
+    printf 'old picture' >"$WORK/out.png"
+    "$RENDER" --scene "$WORK/bad.scene" -o "$WORK/out.png" 2>"$WORK/stderr"
+    same "scene with $name: exit 2" 2 $?
+    same "scene with $name: told" "${expected//SCENE/$WORK/bad.scene}" "$(grep -vxF "$USAGE" "$WORK/stderr")"
+    check "scene with $name: the old file stays" test "$(cat "$WORK/out.png")" = "old picture"
+done
+
+# --- The output file's safety -----------------------------------------------------------------
+mkdir "$WORK/safe" && cd "$WORK/safe" || exit 1
+"$RENDER" -o target.png && chmod 600 target.png && ln -s target.png link.png
+"$RENDER" --alpha 100 -o link.png
+check "a symbolic link stays a link" test -L link.png
+check "the link's target gets the picture" test "$(field digest "$(summary target.png)")" != "$TORUS_DIGEST"
+same "the target keeps its mode" 600 "$(stat -c %a target.png)"
+long="$(printf 'n%.0s' $(seq 251)).png"
+"$RENDER" -o "$long"
+same "a name of 255 bytes is written" 500x500 "$(field size "$(summary "$long")")"
+"$RENDER" --alpha 100 -o "$long"
+same "a name of 255 bytes is replaced" "$(field digest "$(summary target.png)")" "$(field digest "$(summary "$long")")"
+# Interrupted writes of a large picture over an existing one: the old picture or the new one,
+# whole, and nothing else in the folder. TERM, INT and HUP; KILL may only leave the file whole.
+rm -f ./*.png
+"$RENDER" -o "$WORK/old.png"
+"$RENDER" --size 2000 --alpha 77 -o "$WORK/new.png"
+intact=0
+for attempt in $(seq 40); do
+    signal=(TERM INT HUP KILL)
+    cp "$WORK/old.png" big.png
+    "$RENDER" --size 2000 --alpha 77 -o big.png 2>/dev/null &
+    sleep "0.0$((RANDOM % 10))$((RANDOM % 10))"
+    kill -"${signal[attempt % 4]}" $! 2>/dev/null
+    wait $! 2>/dev/null
+    status=$?
+    if cmp -s big.png "$WORK/old.png" || cmp -s big.png "$WORK/new.png"; then
+        intact=$((intact + 1))
+    else
+        echo "    attempt $attempt, SIG${signal[attempt % 4]}, exit $status: $(ls -la "$WORK/safe" 2>&1 | tr '\n' ' ')"
+    fi
+done
+same "interrupted writes leave the old or the new picture whole" 40 "$intact"
+same "interrupted writes leave no stray file" "big.png" "$(ls -A)"
+cd "$WORK" || exit 1
+
 check "--help" bash -c "'$RENDER' --help | grep -q '^Usage: linpersp-render'"
-
 echo "$failures failed"
 [ "$failures" -eq 0 ]

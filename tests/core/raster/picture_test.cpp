@@ -36,6 +36,38 @@ TEST(PictureTest, APixelIsReadAsItWasSet) {
     EXPECT_EQ(pixel[2], 10);
 }
 
+// A picture of another size has rows of three bytes a pixel, one after the other; growing
+// allocates, coming back to a smaller or the same size does not.
+TEST(PictureTest, AnotherSizeHasRowsOfItsOwnWidth) {
+    TPicture picture;
+    picture.PrepareImage(7, 3);
+    EXPECT_EQ(picture.BytesPerLine(), 21);
+    picture.ClearImage({1, 2, 3});
+    picture.SetPixel(6, 1, {9, 8, 7});
+    EXPECT_EQ(picture.Row(2) - picture.Row(1), 21);
+    EXPECT_EQ(picture.Row(1)[3 * 6], 7);
+    EXPECT_EQ(picture.Row(1)[3 * 6 + 3], 3); // the next row's first pixel: blue 3
+    EXPECT_EQ(picture.PixelAt(0, 2), (TColor{1, 2, 3}));
+
+    picture.PrepareImage(640, 480);
+    const uint8_t* grown = picture.Bytes();
+    EXPECT_EQ(picture.PixelAt(639, 479), (TColor{255, 255, 255}));
+    picture.PrepareImage(480, 640);
+    picture.PrepareImage(20, 10);
+    EXPECT_EQ(picture.Bytes(), grown);
+    EXPECT_EQ(picture.PixelAt(19, 9), (TColor{255, 255, 255}));
+}
+
+TEST(PictureTest, PrepareImageClampsEachSide) {
+    TPicture picture;
+    picture.PrepareImage(-5, MaxPictureSide + 1);
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(picture.Height(), MaxPictureSide);
+    picture.PrepareImage(MaxPictureSide + 1, 1);
+    EXPECT_EQ(picture.Width(), MaxPictureSide);
+    EXPECT_EQ(picture.Height(), 1);
+}
+
 // Runs are written in blocks of four and eight pixels whose last block may overlap the one
 // before it: every length and start must set exactly its own pixels.
 TEST(PictureTest, ARunSetsExactlyItsPixels) {

@@ -271,7 +271,8 @@ const std::vector<TColor> FillColours = {
 // Pixels that make the search work: markers, colours with 254 in some bytes, and pairs
 // whose bytes read 254, 254, 254 across a pixel boundary.
 void ScatterTraps(TPicture& picture, std::mt19937& random, int count) {
-    std::uniform_int_distribution<int> column(0, picture.Width() - 2), row(0, picture.Height() - 1);
+    std::uniform_int_distribution<int> column(0, std::max(0, picture.Width() - 2));
+    std::uniform_int_distribution<int> row(0, picture.Height() - 1);
     std::uniform_int_distribution<int> kind(0, 3);
     for (int i = 0; i < count; ++i) {
         const int x = column(random), y = row(random);
@@ -279,7 +280,8 @@ void ScatterTraps(TPicture& picture, std::mt19937& random, int count) {
         case 0: picture.SetPixel(x, y, MarkerColor); break;
         case 1: picture.SetPixel(x, y, TColor{0, 254, 254}); break;
         case 2: picture.SetPixel(x, y, TColor{254, 0, 254}); break;
-        case 3: // bytes: 7 254 254 | 254 9 9
+        case 3: // bytes: 7 254 254 | 254 9 9, unless the picture is one pixel wide
+            if (x + 1 == picture.Width()) break;
             picture.SetPixel(x, y, TColor{254, 254, 7});
             picture.SetPixel(x + 1, y, TColor{9, 9, 254});
             break;
@@ -321,6 +323,23 @@ TEST(FillTriangleTest, WritesTheSameBytesAsTheLiteralFillOnSmallTriangles) {
 TEST(FillTriangleTest, WritesTheSameBytesAsTheLiteralFillOnPictureSizedTriangles) {
     std::mt19937 random(11);
     ExpectSameAsLiteral(PictureWidth, PictureHeight, random, 400, 3000);
+}
+
+// Rows narrower than the block that tests them for markers, where the block reaches over the
+// next rows and, on the last one, into the picture's padding.
+TEST(FillTriangleTest, WritesTheSameBytesAsTheLiteralFillOnNarrowPictures) {
+    std::mt19937 random(13);
+    for (const int width : {1, 2, 3, 5, 6, 7}) {
+        SCOPED_TRACE(::testing::Message() << "width " << width);
+        ExpectSameAsLiteral(width, 9, random, 3000, 3);
+    }
+}
+
+// Wider and taller than the view window's picture: rows of another length, more rows.
+TEST(FillTriangleTest, WritesTheSameBytesAsTheLiteralFillOnLargerPictures) {
+    std::mt19937 random(17);
+    ExpectSameAsLiteral(1203, 701, random, 200, 3000);
+    ExpectSameAsLiteral(40, 1100, random, 400, 300);
 }
 
 } // namespace

@@ -1,0 +1,258 @@
+// Reading and writing scene files, line by line.
+#include "core/scene/scene_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view Blanks = " \t";
+
+std::string_view Trim(std::string_view text) {
+    const size_t first = text.find_first_not_of(Blanks);
+    if (first == text.npos) return {};
+    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+// The length of the well-formed UTF-8 character at the start of text (shortest form, no
+// surrogates, at most U+10FFFF); 0 when there is none.
+size_t Utf8Length(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+    const uint8_t lead = byte(0);
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    uint32_t low = 0; // the smallest code point of this length
+    uint32_t code = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, low = 0x80, code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, low = 0x800, code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, low = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+bool IsUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const size_t length = Utf8Length(text);
+        if (length == 0) return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+const TInputField* FieldNamed(std::string_view name) {
+    for (const TInputField& field : InputFields) {
+        if (field.Option == name) return &field;
+    }
+    return nullptr;
+}
+
+std::string NameList() {
+    std::string names;
+    for (const TInputField& field : InputFields) {
+        if (!names.empty()) names += ", ";
+        names += field.Option;
+    }
+    return names;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A quoted value: "..." with \\, \" and \xHH, then nothing but blanks. Nothing, with the
+// reason, when it is malformed.
+std::optional<std::string> Unquote(std::string_view text, std::string& reason) {
+    std::string value;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (!Trim(text.substr(i + 1)).empty()) {
+                reason = "text after the closing quote";
+                return std::nullopt;
+            }
+            return value;
+        }
+        if (c != '\\') {
+            value += c;
+            continue;
+        }
+        if (i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"')) {
+            value += text[++i];
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 &&
+                   HexDigit(text[i + 3]) >= 0) {
+            value += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+            i += 3;
+        } else {
+            reason = "a backslash in quotes must begin \\\\, \\\" or \\xHH";
+            return std::nullopt;
+        }
+    }
+    reason = "no closing quote";
+    return std::nullopt;
+}
+
+// One line's name and value; nothing, with the reason, when it is not "name = value".
+std::optional<std::pair<std::string_view, std::string>> ParseLine(std::string_view line,
+                                                                  std::string& reason) {
+    const size_t equals = line.find('=');
+    const std::string_view name = Trim(line.substr(0, equals));
+    if (equals == line.npos || name.empty()) {
+        reason = "not a \"name = value\" line";
+        return std::nullopt;
+    }
+    const std::string_view rest = Trim(line.substr(equals + 1));
+    if (!rest.starts_with('"')) return std::pair{name, std::string(rest)};
+    std::optional<std::string> value = Unquote(rest, reason);
+    if (!value) return std::nullopt;
+    return std::pair{name, std::move(*value)};
+}
+
+std::string At(std::string_view fileName, int line, const std::string& reason) {
+    return std::string(fileName) + ":" + std::to_string(line) + ": " + reason;
+}
+
+// Whether a value must be quoted to be read back exactly.
+bool NeedsQuotes(std::string_view value) {
+    if (value.empty()) return false;
+    if (value.starts_with('"') || Trim(value).size() != value.size()) return true;
+    for (const char c : value) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7F) return true;
+    }
+    return !IsUtf8(value);
+}
+
+std::string Quote(std::string_view value) {
+    std::string quoted = "\"";
+    while (!value.empty()) {
+        const char c = value.front();
+        const auto byte = static_cast<uint8_t>(c);
+        const size_t length = Utf8Length(value);
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+            quoted += c;
+        } else if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            quoted += "\\x";
+            quoted += Hex[byte >> 4];
+            quoted += Hex[byte & 15];
+        } else {
+            quoted += value.substr(0, length);
+            value.remove_prefix(length);
+            continue;
+        }
+        value.remove_prefix(1);
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+std::optional<TScene> ReadSceneText(std::string_view text, std::string_view fileName,
+                                    std::string& error) {
+    TScene scene;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3); // a byte order mark
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == text.npos ? std::string_view{} : text.substr(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!IsUtf8(line)) {
+            error = At(fileName, number, "not UTF-8 text");
+            return std::nullopt;
+        }
+        const std::string_view content = Trim(line);
+        if (content.empty() || content.starts_with('#')) continue;
+        std::string reason;
+        const auto parsed = ParseLine(line, reason);
+        if (!parsed) {
+            error = At(fileName, number, reason);
+            return std::nullopt;
+        }
+        const TInputField* field = FieldNamed(parsed->first);
+        if (field == nullptr) {
+            error = At(fileName, number,
+                       "unknown name \"" + std::string(parsed->first) + "\" (the names are " +
+                           NameList() + ")");
+            return std::nullopt;
+        }
+        int& given = scene.Line[static_cast<int>(field->Edit)];
+        if (given != 0) {
+            error = At(fileName, number,
+                       std::string(field->Option) + " is given twice (first on line " +
+                           std::to_string(given) + ")");
+            return std::nullopt;
+        }
+        given = number;
+        scene.Texts[field->Edit] = parsed->second;
+    }
+    return scene;
+}
+
+std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        error = path + ": cannot read: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    std::array<char, 65536> block;
+    int failure = 0;
+    while (text.size() <= MaxSceneBytes) {
+        const ssize_t count = read(descriptor, block.data(), block.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) failure = errno;
+        if (count <= 0) break;
+        text.append(block.data(), static_cast<size_t>(count));
+    }
+    close(descriptor);
+    if (failure != 0) {
+        error = path + ": cannot read: " + std::strerror(failure);
+        return std::nullopt;
+    }
+    if (text.size() > MaxSceneBytes) {
+        error = path + ": too large for a scene file (more than 1 MiB)";
+        return std::nullopt;
+    }
+    return ReadSceneText(text, path, error);
+}
+
+std::string SceneText(const TPanelTexts& texts) {
+    std::string text = "# linpersp scene: the inputs of a drawing, as typed into the control "
+                       "panel\n";
+    for (const TInputField& field : InputFields) {
+        const std::string& value = texts[field.Edit];
+        text += field.Option;
+        text += " =";
+        if (!value.empty()) text += ' ';
+        text += NeedsQuotes(value) ? Quote(value) : value;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts) {
+    const std::string text = SceneText(texts);
+    return WriteOutputFile(target, [&](std::FILE* file) {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    });
+}

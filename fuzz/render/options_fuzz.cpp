@@ -1,0 +1,51 @@
+// libFuzzer target: any bytes as a command line (arguments split at NUL bytes) parse and check
+// into a run or one line of reason, never a crash; a run's size and frames stay in range.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/options.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // A scene file would be read from the disk, where a named pipe waits for ever.
+    if (bytes.find("--scene") != bytes.npos) return 0;
+    std::vector<std::string_view> arguments;
+    for (size_t start = 0; start <= bytes.size();) {
+        const size_t end = std::min(bytes.find('\0', start), bytes.size());
+        arguments.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string error;
+    const std::optional<TRenderOptions> options = ParseRenderOptions(arguments, error);
+    if (!options) {
+        Require(!error.empty());
+        return 0;
+    }
+    if (options->Help || options->Version) return 0;
+    if (options->Eval) {
+        Require(CheckEvalRun(*options, error).has_value() == error.empty());
+        return 0;
+    }
+    const std::optional<TDrawingRun> run = CheckDrawingRun(*options, false, error);
+    if (!run) {
+        Require(!error.empty());
+        return 0;
+    }
+    Require(run->Size.Width >= 1 && run->Size.Width <= MaxPictureSide);
+    Require(run->Size.Height >= 1 && run->Size.Height <= MaxPictureSide);
+    Require(run->Frames >= 0 && run->Frames <= 3600);
+    Require(run->Output.has_value() || run->Numbered.has_value() || run->Info);
+    if (run->Numbered) Require(!run->Numbered->Name(3599).empty());
+    return 0;
+}
