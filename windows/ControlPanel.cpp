@@ -171,6 +171,7 @@ TControl_Panel::TControl_Panel(TMessageShower showMessage)
     Menu = new TViewMenu(*this, *Draw3D);
     connect(Draw3D.get(), &TDraw3D::Closing, this, &TControl_Panel::ViewClosing);
     LastStart = Texts();
+    Shown = LastStart;
 }
 
 TControl_Panel::~TControl_Panel() {
@@ -210,21 +211,17 @@ void TControl_Panel::SetDraw3D() {
     Draw3D->show();
 }
 
-void TControl_Panel::Show(const TMessage& message) const {
-    ShowMessage(message);
-}
-
 // Runs an event handler's work; a fault it raises ends the work and is reported in a box
 // with the application's title, so no exception ever leaves a handler.
 template <typename TWork> void TControl_Panel::RunHandler(TWork&& work) const {
     try {
         work();
     } catch (const TFloatFault& fault) {
-        Show({ApplicationTitle, QMessageBox::Critical, FromUtf8(FloatFaultMessage(fault))});
+        ShowMessageBox({ApplicationTitle, QMessageBox::Critical, FromUtf8(FloatFaultMessage(fault))});
     } catch (const std::exception& error) {
-        Show({ApplicationTitle, QMessageBox::Critical, QString::fromUtf8(error.what())});
+        ShowMessageBox({ApplicationTitle, QMessageBox::Critical, QString::fromUtf8(error.what())});
     } catch (...) {
-        Show({ApplicationTitle, QMessageBox::Critical, QStringLiteral("Unknown error.")});
+        ShowMessageBox({ApplicationTitle, QMessageBox::Critical, QStringLiteral("Unknown error.")});
     }
 }
 
@@ -252,7 +249,7 @@ void TControl_Panel::ShowTexts(const TPanelTexts& texts) {
 // whose formula fails has cleared the picture, and the screen shows that before the box waits.
 void TControl_Panel::ShowDrawingError(std::string_view message) const {
     Draw3D->RepaintPicture();
-    Show({QStringLiteral("Error"), QMessageBox::Critical, FromUtf8(message)});
+    ShowMessageBox({QStringLiteral("Error"), QMessageBox::Critical, FromUtf8(message)});
 }
 
 // Reads the texts and draws them: Start samples the surface anew and shows its repaints; a
@@ -265,6 +262,7 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
         const TPanelTexts texts = Texts();
         badNumber = ReadParameters(texts, ReadInputs);
         if (badNumber) return ShowDrawingError(MsgCompileBadNumber);
+        Shown = texts;
         if (kind == TDrawingKind::Start) {
             LastStart = texts;
             Draw3D->show();
@@ -282,7 +280,7 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
         Draw3D->DeferExit(false);
         if (ExitPending) return;
         if (!outcome.Fault.empty())
-            Show({ApplicationTitle, QMessageBox::Critical, FromUtf8(outcome.Fault)});
+            ShowMessageBox({ApplicationTitle, QMessageBox::Critical, FromUtf8(outcome.Fault)});
         else if (!outcome.Report.Message.empty())
             ShowDrawingError(outcome.Report.Message);
         else

@@ -61,8 +61,13 @@ class TControl_Panel : public QWidget {
     // The texts of the edits, and new ones shown in them (only the edits whose text changes).
     TPanelTexts Texts() const;
     void ShowTexts(const TPanelTexts& texts);
-    // The texts of the last Start (the defaults before the first).
+    // The texts of the last Start (the defaults before the first), and of the last drawing,
+    // Start's or a frame's, whose numbers could be read: the picture shown.
     const TPanelTexts& LastStartTexts() const { return LastStart; }
+    const TPanelTexts& ShownTexts() const { return Shown; }
+
+    // Shows a message box with one OK button (or what replaces it for the tests).
+    void ShowMessageBox(const TMessage& message) const { ShowMessage(message); }
 
     // Asks for a frame: a drawing of the panel's texts as a new view of the surface, which
     // reuses the surface sampled before when the formulas and limits are the same, and shows
@@ -88,7 +93,6 @@ class TControl_Panel : public QWidget {
 
     void CreateControls();
     void SetDraw3D();
-    void Show(const TMessage& message) const;
     template <typename TWork> void RunHandler(TWork&& work) const;
     void SelectEdit(TEdit edit);
     bool RunDrawing(TDrawingKind kind);
@@ -109,6 +113,7 @@ class TControl_Panel : public QWidget {
     TDrawingInputs ReadInputs;
     TSurfaceSampling Sampling;
     TPanelTexts LastStart;
+    TPanelTexts Shown;
     bool Drawing = false;
     bool FramePending = false;
     bool FrameScheduled = false;

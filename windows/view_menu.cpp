@@ -1,22 +1,71 @@
 // The view window's menu: each action a few lines over the panel and the core.
 #include "windows/view_menu.h"
 
+#include <optional>
+#include <string>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 
 #include "core/drawing/examples.h"
+#include "core/output/picture_format.h"
+#include "core/output/picture_output.h"
+#include "core/scene/scene_file.h"
 #include "windows/ControlPanel.h"
 #include "windows/formula_guide.h"
 #include "windows/view_window.h"
 
+namespace {
+
+// The picture formats the dialog offers, the first one chosen first.
+const QStringList PictureFilters = {
+    QStringLiteral("PNG picture (*.png)"), QStringLiteral("SVG drawing (*.svg)"),
+    QStringLiteral("PDF document (*.pdf)"), QStringLiteral("PPM picture (*.ppm)")};
+const QStringList SceneFilters = {QStringLiteral("Scene file (*.scene)"),
+                                  QStringLiteral("Any file (*)")};
+
+QString AskWithDialog(TFileQuestion& question, QWidget* parent) {
+    const QString filters = question.Filters.join(QStringLiteral(";;"));
+    if (question.Save)
+        return QFileDialog::getSaveFileName(parent, question.Caption, QString(), filters,
+                                            &question.Filter);
+    return QFileDialog::getOpenFileName(parent, question.Caption, QString(), filters,
+                                        &question.Filter);
+}
+
+// The ending that a filter such as "PNG picture (*.png)" names: ".png"; "" for "(*)".
+QString ExtensionOf(const QString& filter) {
+    const qsizetype star = filter.lastIndexOf(QStringLiteral("(*"));
+    if (star < 0) return {};
+    QString extension = filter.mid(star + 2);
+    extension.chop(1);
+    return extension;
+}
+
+// The name as chosen, with the filter's ending added when it has none the program knows.
+QString WithExtension(const QString& path, const QString& filter, bool known) {
+    if (known) return path;
+    return path + ExtensionOf(filter);
+}
+
+} // namespace
+
 TViewMenu::TViewMenu(TControl_Panel& panel, TDraw3D& view)
-    : QObject(&panel), Panel(panel), View(view), Popup(new QMenu(&view)) {
+    : QObject(&panel), Panel(panel), View(view), Popup(new QMenu(&view)),
+      ChooseFile([&view](TFileQuestion& question) { return AskWithDialog(question, &view); }),
+      PictureFilter(PictureFilters.front()) {
     Popup->setObjectName(QStringLiteral("ViewMenu"));
+    AddAction(tr("&Save picture as..."), QKeySequence::Save, &TViewMenu::SavePictureAs);
     AddAction(tr("&Copy picture"), QKeySequence::Copy, &TViewMenu::CopyPicture);
+    Popup->addSeparator();
+    AddAction(tr("&Open inputs..."), QKeySequence::Open, &TViewMenu::OpenInputs);
+    AddAction(tr("Save &inputs as..."), QKeySequence(), &TViewMenu::SaveInputsAs);
     QMenu* examples = Popup->addMenu(tr("&Examples"));
     examples->setObjectName(QStringLiteral("ExamplesMenu"));
     for (int index = 0; index < static_cast<int>(Examples().size()); ++index) {
@@ -52,7 +101,55 @@ void TViewMenu::CopyPicture() {
     QApplication::clipboard()->setImage(image.copy());
 }
 
+void TViewMenu::ShowFailure(const QString& text) const {
+    Panel.ShowMessageBox({QString::fromUtf8(ApplicationTitle), QMessageBox::Critical, text});
+}
+
+// A drawing under way owns the cell list: what draws or fills the panel waits for its end.
+void TViewMenu::SavePictureAs() {
+    if (Panel.Busy()) return;
+    TFileQuestion question{true, tr("Save picture as"), PictureFilters, PictureFilter};
+    const QString chosen = ChooseFile(question);
+    if (chosen.isEmpty()) return;
+    PictureFilter = question.Filter;
+    std::optional<TPictureFormat> format = FormatOfName(chosen.toStdString());
+    const QString path = WithExtension(chosen, question.Filter, format.has_value());
+    if (!format) format = FormatOfName(path.toStdString());
+    if (!format)
+        return ShowFailure(tr("%1: the name must end in .png, .svg, .pdf or .ppm").arg(path));
+    const TSavedPicture saved = SavePicture(Panel.ShownTexts(), TPictureSize{}, *format,
+                                            TOutputTarget{path.toStdString()}, Saved);
+    if (!saved.WriteError.empty())
+        ShowFailure(QString::fromStdString(saved.WriteError));
+    else if (!saved.Written)
+        ShowFailure(
+            tr("%1 was not written: %2").arg(path, QString::fromStdString(saved.Drawing.Message)));
+}
+
+void TViewMenu::OpenInputs() {
+    if (Panel.Busy()) return;
+    TFileQuestion question{false, tr("Open inputs"), SceneFilters, SceneFilters.front()};
+    const QString path = ChooseFile(question);
+    if (path.isEmpty()) return;
+    std::string error;
+    const std::optional<TScene> scene = ReadSceneFile(path.toStdString(), error);
+    if (!scene) return ShowFailure(QString::fromStdString(error));
+    Panel.ShowTexts(scene->Texts);
+    Panel.Plocha();
+}
+
+void TViewMenu::SaveInputsAs() {
+    TFileQuestion question{true, tr("Save inputs as"), SceneFilters, SceneFilters.front()};
+    const QString chosen = ChooseFile(question);
+    if (chosen.isEmpty()) return;
+    const bool named = !QFileInfo(chosen).suffix().isEmpty();
+    const QString path = WithExtension(chosen, question.Filter, named);
+    const std::string failure = WriteSceneFile(TOutputTarget{path.toStdString()}, Panel.Texts());
+    if (!failure.empty()) ShowFailure(QString::fromStdString(failure));
+}
+
 void TViewMenu::ChooseExample(int index) {
+    if (Panel.Busy()) return;
     Panel.ShowTexts(TextsOf(Examples()[index]));
     Panel.Plocha();
 }

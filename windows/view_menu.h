@@ -1,13 +1,33 @@
-// The view window's menu (right button or the Menu key) and its shortcuts: copying the
-// picture, the examples, bringing back the control panel and the formula guide.
+// The view window's menu (right button or the Menu key) and its shortcuts: saving and copying
+// the picture, opening and saving the inputs as a scene file, the examples, bringing back the
+// control panel and the formula guide.
 #pragma once
 
+#include <functional>
+
 #include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "core/raster/picture.h"
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class TControl_Panel;
 class TDraw3D;
+
+// What a file dialog asks: to open or to save, with its caption and filters; the filter the
+// user chose comes back in Filter.
+struct TFileQuestion {
+    bool Save = false;
+    QString Caption;
+    QStringList Filters;
+    QString Filter; // the filter chosen first, and the one the user chose
+};
+
+// Asks for a file's name: empty when the user cancelled.
+using TFileChooser = std::function<QString(TFileQuestion&)>;
 
 class TViewMenu : public QObject {
     Q_OBJECT
@@ -18,8 +38,18 @@ class TViewMenu : public QObject {
     // The menu as it pops up; its actions also answer their shortcuts in the view window.
     QMenu& Menu() { return *Popup; }
 
+    // Replaces the file dialogs, so that tests can answer them.
+    void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
+
+    // The picture shown, drawn again from its inputs and written in the format that the name's
+    // ending (else the dialog's filter) chooses: PNG, SVG, PDF or PPM.
+    void SavePictureAs();
     // The picture as shown, to the clipboard as an image.
     void CopyPicture();
+    // A scene file's inputs into the panel, then drawn as Start draws them.
+    void OpenInputs();
+    // The panel's inputs into a scene file.
+    void SaveInputsAs();
     // The example's texts into the panel, then drawn as Start draws them.
     void ChooseExample(int index);
     void ShowControlPanel();
@@ -28,8 +58,12 @@ class TViewMenu : public QObject {
   private:
     QAction* AddAction(const QString& text, const QKeySequence& shortcut,
                        void (TViewMenu::*slot)());
+    void ShowFailure(const QString& text) const;
 
     TControl_Panel& Panel;
     TDraw3D& View;
     QMenu* Popup = nullptr;
+    TFileChooser ChooseFile;
+    QString PictureFilter; // the picture filter chosen last
+    TPicture Saved;        // the picture drawn again for saving
 };

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -26,6 +28,10 @@ class TViewMenuTest : public QObject {
   private slots:
     void initTestCase();
     void TheRightButtonShowsTheItems();
+    void SavingThePictureWritesEachFormat();
+    void AFailedSaveKeepsTheEarlierFile();
+    void InputsSavedAreOpenedAgainAndDrawn();
+    void ABadSceneFileIsReportedWithItsLine();
     void CopyPutsThePictureOnTheClipboard();
     void AnExampleFillsTheEditsAndDraws();
     void ShowControlPanelBringsItBack();
@@ -35,8 +41,13 @@ class TViewMenuTest : public QObject {
     TDraw3D& View() { return Panel->ViewWindow(); }
     QAction* Action(const QString& text);
 
+    // Answers the next file dialog with the name and the filter.
+    void Answer(const QString& name, const QString& filter = QString());
+    QByteArray Read(const QString& name);
+
     std::unique_ptr<TControl_Panel> Panel;
     std::vector<TMessage> Messages;
+    QTemporaryDir Folder;
 };
 
 void TViewMenuTest::initTestCase() {
@@ -46,6 +57,19 @@ void TViewMenuTest::initTestCase() {
     Panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(&View()));
     QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
+    QVERIFY(Folder.isValid());
+}
+
+void TViewMenuTest::Answer(const QString& name, const QString& filter) {
+    Panel->ViewMenu().SetFileChooser([this, name, filter](TFileQuestion& question) {
+        if (!filter.isEmpty()) question.Filter = filter;
+        return Folder.filePath(name);
+    });
+}
+
+QByteArray TViewMenuTest::Read(const QString& name) {
+    QFile file(Folder.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The menu's action whose text, without its "&", is text; the examples' too.
@@ -64,8 +88,11 @@ void TViewMenuTest::TheRightButtonShowsTheItems() {
     QApplication::sendEvent(&View(), &event);
     QMenu& menu = Panel->ViewMenu().Menu();
     QTRY_VERIFY(menu.isVisible());
-    menu.hide();
-    for (const char* item : {"Copy picture", "Examples", "Show control panel", "Formula guide",
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu.isVisible());
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    for (const char* item : {"Save picture as...", "Copy picture", "Open inputs...",
+                             "Save inputs as...", "Examples", "Show control panel", "Formula guide",
                              "Torus", "Sphere", "Moebius strip", "Helicoid", "Saddle", "Cone"})
         QVERIFY2(Action(QString::fromUtf8(item)) != nullptr, item);
     QVERIFY(Examples().size() >= 8);
@@ -74,7 +101,8 @@ void TViewMenuTest::TheRightButtonShowsTheItems() {
 
 void TViewMenuTest::CopyPutsThePictureOnTheClipboard() {
     QApplication::clipboard()->clear();
-    View().activateWindow();
+    // The offscreen platform leaves a closed popup menu as the active window.
+    QApplication::setActiveWindow(&View());
     QVERIFY(QTest::qWaitForWindowActive(&View()));
     QTest::keyClick(&View(), Qt::Key_C, Qt::ControlModifier); // the shortcut
     const QImage copied = QApplication::clipboard()->image();
@@ -119,6 +147,89 @@ void TViewMenuTest::TheGuideExplainsTheMessagesAndColours() {
     Action(QStringLiteral("Formula guide"))->trigger();
     for (const char* part : {"Chybny vyraz", "Dělení nulou", "2*(-3)", "faces the eye", "orange"})
         QVERIFY2(shown.contains(QString::fromUtf8(part)), part);
+}
+
+// The name's ending chooses the format; without one, the dialog's filter adds it.
+void TViewMenuTest::SavingThePictureWritesEachFormat() {
+    QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
+    Answer(QStringLiteral("torus.png"));
+    Panel->ViewMenu().SavePictureAs();
+    const QImage saved(Folder.filePath(QStringLiteral("torus.png")));
+    QCOMPARE(saved.size(), QSize(PictureWidth, PictureHeight));
+    const TPicture& shown = View().Picture();
+    for (int y = 0; y < PictureHeight; y += 7) {
+        for (int x = 0; x < PictureWidth; x += 7) {
+            const TColor colour = shown.PixelAt(x, y);
+            QCOMPARE(saved.pixelColor(x, y), QColor(colour.Red, colour.Green, colour.Blue));
+        }
+    }
+    Answer(QStringLiteral("torus"), QStringLiteral("SVG drawing (*.svg)"));
+    Panel->ViewMenu().SavePictureAs();
+    QVERIFY(Read(QStringLiteral("torus.svg")).contains("<svg"));
+    Answer(QStringLiteral("torus.pdf"), QStringLiteral("SVG drawing (*.svg)"));
+    Panel->ViewMenu().SavePictureAs();
+    QVERIFY(Read(QStringLiteral("torus.pdf")).startsWith("%PDF-"));
+    Answer(QStringLiteral("torus.ppm"));
+    Panel->ViewMenu().SavePictureAs();
+    QVERIFY(Read(QStringLiteral("torus.ppm")).startsWith("P6\n500 500\n255\n"));
+    QVERIFY(Messages.empty());
+}
+
+void TViewMenuTest::AFailedSaveKeepsTheEarlierFile() {
+    QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
+    Answer(QStringLiteral("kept.png"));
+    Panel->ViewMenu().SavePictureAs();
+    const QByteArray earlier = Read(QStringLiteral("kept.png"));
+    QVERIFY(!earlier.isEmpty());
+    Panel->Edit(TEdit::RovY)->setText(QStringLiteral("sin x"));
+    QTest::mouseClick(Panel->StartButton(), Qt::LeftButton); // "Chybny vyraz"
+    Messages.clear();
+    Panel->ViewMenu().SavePictureAs();
+    QCOMPARE(Messages.size(), size_t{1});
+    QVERIFY(Messages[0].Text.contains(QStringLiteral("Chybny vyraz")));
+    QCOMPARE(Read(QStringLiteral("kept.png")), earlier);
+    Messages.clear();
+    Answer(QStringLiteral("no-such-folder/picture.png"));
+    Panel->ShowTexts(TPanelTexts{});
+    QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
+    Panel->ViewMenu().SavePictureAs();
+    QCOMPARE(Messages.size(), size_t{1});
+    QVERIFY(Messages[0].Text.contains(QStringLiteral("no-such-folder/picture.png")));
+    Panel->ShowTexts(TPanelTexts{});
+    Messages.clear();
+}
+
+void TViewMenuTest::InputsSavedAreOpenedAgainAndDrawn() {
+    TPanelTexts lesson = TextsOf(Examples()[4]);
+    lesson[TEdit::RovZ] = " (sqr(s)-sqr(r))/2 "; // blanks at the ends come back too
+    Panel->ShowTexts(lesson);
+    Answer(QStringLiteral("lesson"), QStringLiteral("Scene file (*.scene)"));
+    Panel->ViewMenu().SaveInputsAs();
+    QVERIFY(Read(QStringLiteral("lesson.scene")).contains("fx = s"));
+    Panel->ShowTexts(TPanelTexts{});
+    Answer(QStringLiteral("lesson.scene"));
+    Panel->ViewMenu().OpenInputs();
+    QCOMPARE(Panel->Texts().Text, lesson.Text);
+    QCOMPARE(Panel->ShownTexts().Text, lesson.Text); // drawn
+    QCOMPARE(Messages.size(), size_t{1});            // the blank is not allowed in a formula
+    QCOMPARE(Messages[0].Text, QStringLiteral("Chybny vyraz"));
+    Messages.clear();
+    Panel->ShowTexts(TPanelTexts{});
+}
+
+void TViewMenuTest::ABadSceneFileIsReportedWithItsLine() {
+    QFile file(Folder.filePath(QStringLiteral("bad.scene")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# a lesson\nfx = r\ncolour = red\n");
+    file.close();
+    const TPanelTexts before = Panel->Texts();
+    Answer(QStringLiteral("bad.scene"));
+    Panel->ViewMenu().OpenInputs();
+    QCOMPARE(Messages.size(), size_t{1});
+    QVERIFY2(Messages[0].Text.contains(QStringLiteral("bad.scene:3")),
+             qPrintable(Messages[0].Text));
+    QCOMPARE(Panel->Texts().Text, before.Text);
+    Messages.clear();
 }
 
 QTEST_MAIN(TViewMenuTest)
