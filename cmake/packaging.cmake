@@ -7,12 +7,12 @@ set(LINPERSP_ICON_SIZES 16 24 32 48 64 128 256)
 # Debian installs manual pages gzip-compressed, without a timestamp in the gzip header (-n), so
 # the package's bytes depend only on the page. Compressed at configure time, so that installing
 # needs no build step; an edited page makes CMake configure again.
-if(TARGET linpersp-render)
-    set(man_page ${LINPERSP_PACKAGING_DIR}/linpersp-render.1)
+find_program(LINPERSP_GZIP gzip)
+function(linpersp_install_manual_page program)
+    set(man_page ${LINPERSP_PACKAGING_DIR}/${program}.1)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${man_page})
-    find_program(LINPERSP_GZIP gzip)
     if(LINPERSP_GZIP)
-        set(man_page_gz ${PROJECT_BINARY_DIR}/packaging/linpersp-render.1.gz)
+        set(man_page_gz ${PROJECT_BINARY_DIR}/packaging/${program}.1.gz)
         file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
         execute_process(COMMAND ${LINPERSP_GZIP} -9 -n -c ${man_page} OUTPUT_FILE ${man_page_gz}
                         RESULT_VARIABLE gzip_status)
@@ -22,6 +22,12 @@ if(TARGET linpersp-render)
         set(man_page ${man_page_gz})
     endif()
     install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+if(TARGET linpersp-render)
+    linpersp_install_manual_page(linpersp-render)
+endif()
+if(TARGET linpersp)
+    linpersp_install_manual_page(linpersp)
 endif()
 
 # The licence, where Debian keeps a package's: in the machine-readable copyright format.

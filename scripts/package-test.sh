@@ -82,7 +82,8 @@ usr/share/man/man1/linpersp-render.1.gz"
 if [ "$with_windows" -eq 1 ]; then
     expected_files+="
 usr/bin/linpersp
-usr/share/applications/linpersp.desktop"
+usr/share/applications/linpersp.desktop
+usr/share/man/man1/linpersp.1.gz"
     for size in "${ICON_SIZES[@]}"; do
         expected_files+="
 usr/share/icons/hicolor/${size}x${size}/apps/linpersp.png"
@@ -141,11 +142,15 @@ for program in /usr/bin/linpersp-render $([ "$with_windows" -eq 1 ] && echo /usr
     check "$program is stripped" bash -c "file -b '$program' | grep -q ', stripped'"
 done
 
-page=/usr/share/man/man1/linpersp-render.1.gz
-check "manual page installed as $page" cmp -s <(gzip -dc "$page") "$ROOT/packaging/linpersp-render.1"
-if command -v man > /dev/null; then
-    same "man finds the page" "$page" "$(man -w linpersp-render 2>&1)"
-fi
+pages=(linpersp-render)
+[ "$with_windows" -eq 1 ] && pages+=(linpersp)
+for name in "${pages[@]}"; do
+    page="/usr/share/man/man1/$name.1.gz"
+    check "manual page installed as $page" cmp -s <(gzip -dc "$page") "$ROOT/packaging/$name.1"
+    if command -v man > /dev/null; then
+        same "man finds the page of $name" "$page" "$(man -w "$name" 2>&1)"
+    fi
+done
 
 # The licence where Debian keeps it, in the machine-readable format, saying what LICENSE says.
 copyright=/usr/share/doc/linpersp/copyright

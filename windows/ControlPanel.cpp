@@ -217,7 +217,8 @@ template <typename TWork> void TControl_Panel::RunHandler(TWork&& work) const {
     try {
         work();
     } catch (const TFloatFault& fault) {
-        ShowMessageBox({ApplicationTitle, QMessageBox::Critical, FromUtf8(FloatFaultMessage(fault))});
+        ShowMessageBox(
+            {ApplicationTitle, QMessageBox::Critical, FromUtf8(FloatFaultMessage(fault))});
     } catch (const std::exception& error) {
         ShowMessageBox({ApplicationTitle, QMessageBox::Critical, QString::fromUtf8(error.what())});
     } catch (...) {
