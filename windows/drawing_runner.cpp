@@ -2,6 +2,7 @@
 #include "windows/drawing_runner.h"
 
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -101,9 +102,27 @@ TDrawingOutcome TDrawingRunner::Run(const TWork& work, bool repaints) {
     return outcome;
 }
 
+// Only the rows that changed since the screen last showed the picture are copied and painted:
+// the screen shows the same as a repaint of the whole picture would.
 void TDrawingRunner::ShowWorkPicture() {
-    View.Picture() = WorkPicture;
-    View.RepaintPicture();
+    TPicture& shown = View.Picture();
+    if (shown.Width() != WorkPicture.Width() || shown.Height() != WorkPicture.Height()) {
+        shown = WorkPicture;
+        return View.RepaintPicture();
+    }
+    const size_t length = static_cast<size_t>(shown.BytesPerLine());
+    const auto differs = [&](int y) {
+        return std::memcmp(shown.Row(y), WorkPicture.Row(y), length) != 0;
+    };
+    int first = 0;
+    while (first < shown.Height() && !differs(first))
+        ++first;
+    if (first == shown.Height()) return;
+    int last = shown.Height() - 1;
+    while (!differs(last))
+        --last;
+    shown.CopyRows(WorkPicture, first, last);
+    View.RepaintRows(first, last);
 }
 
 void TDrawingRunner::ShowBusyCursor() {

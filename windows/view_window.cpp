@@ -30,14 +30,18 @@ constexpr int EighthsPerNotch = 120;
 TPictureImage::TPictureImage(const TPicture& picture, QWidget* parent)
     : QWidget(parent), Picture(picture) {}
 
-void TPictureImage::paintEvent(QPaintEvent*) {
+void TPictureImage::paintEvent(QPaintEvent* event) {
     // The picture's pixels are bytes blue, green, red (core/raster/picture.h).
     QImage image(Picture.Bytes(), Picture.Width(), Picture.Height(), Picture.BytesPerLine(),
                  QImage::Format_BGR888);
     // On a scaled screen the image would be enlarged; one picture pixel stays one device pixel.
-    image.setDevicePixelRatio(devicePixelRatioF());
+    const double ratio = devicePixelRatioF();
+    image.setDevicePixelRatio(ratio);
+    // Only the part to be painted is converted and drawn.
+    const QRectF target = event->rect();
+    const QRectF source(target.topLeft() * ratio, target.size() * ratio);
     QPainter painter(this);
-    painter.drawImage(0, 0, image);
+    painter.drawImage(target, image, source);
 }
 
 TDraw3D::TDraw3D() {
@@ -77,6 +81,13 @@ void TDraw3D::PrepareImage(int width, int height) {
 
 void TDraw3D::RepaintPicture() {
     Image->repaint();
+}
+
+void TDraw3D::RepaintRows(int first, int last) {
+    const double ratio = devicePixelRatioF();
+    const int top = static_cast<int>(std::floor(first / ratio));
+    const int bottom = static_cast<int>(std::ceil((last + 1) / ratio));
+    Image->repaint(0, top, Image->width(), bottom - top);
 }
 
 void TDraw3D::resizeEvent(QResizeEvent* event) {

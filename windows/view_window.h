@@ -44,6 +44,8 @@ class TDraw3D : public QWidget {
 
     // Copies the picture's current bytes to the screen before returning.
     void RepaintPicture();
+    // The same for the rows first to last (inclusive) alone, where nothing else changed.
+    void RepaintRows(int first, int last);
 
     TPicture& Picture() { return Bitmap; }
     const TPicture& Picture() const { return Bitmap; }

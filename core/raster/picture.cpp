@@ -62,3 +62,9 @@ TColor TPicture::PixelAt(int x, int y) const {
     const uint8_t* pixel = Row(y) + 3 * x;
     return {pixel[2], pixel[1], pixel[0]};
 }
+
+void TPicture::CopyRows(const TPicture& from, int first, int last) {
+    const size_t begin = static_cast<size_t>(first) * BytesPerLine();
+    const size_t end = static_cast<size_t>(last + 1) * BytesPerLine();
+    std::memcpy(Pixels.data() + begin, from.Pixels.data() + begin, end - begin);
+}

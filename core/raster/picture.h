@@ -78,6 +78,9 @@ class TPicture {
     // view window.
     const uint8_t* Bytes() const { return Pixels.data(); }
 
+    // Copies the rows first to last (inclusive) of a picture of the same size.
+    void CopyRows(const TPicture& from, int first, int last);
+
   private:
     std::vector<uint8_t> Pixels;
     int PixelWidth = 0;
