@@ -10,25 +10,10 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "tests/support/paint_counter.h"
 #include "tests/support/test_support.h"
 #include "windows/ControlPanel.h"
 #include "windows/view_window.h"
-
-namespace {
-
-// Counts the paint events a widget receives.
-class TPaintCounter : public QObject {
-  public:
-    int Count = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++Count;
-        return false;
-    }
-};
-
-} // namespace
 
 class TViewInteractionTest : public QObject {
     Q_OBJECT

@@ -8,22 +8,11 @@
 #include <QImage>
 #include <QtTest>
 
+#include "tests/support/paint_counter.h"
 #include "windows/ControlPanel.h"
 #include "windows/view_window.h"
 
 namespace {
-
-// Counts the paint events a widget receives.
-class TPaintCounter : public QObject {
-  public:
-    int Count = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++Count;
-        return false;
-    }
-};
 
 // The view window's controls, found by their names.
 QFrame* PanelOf(const TDraw3D& window) {

@@ -461,7 +461,9 @@ TEST_F(SurfaceViewTest, AnotherFormulaTextOrLimitSamplesAgain) {
     const struct {
         TEdit Edit;
         const char* Text;
-    } changes[] = {{TEdit::RovZ, "3*sin(s)"}, {TEdit::R2, "3"}, {TEdit::S1, "0"},
+    } changes[] = {{TEdit::RovZ, "3*sin(s)"},
+                   {TEdit::R2, "3"},
+                   {TEdit::S1, "0"},
                    {TEdit::RovX, "sin(r)*(4+2*cos(s))+0"}};
     for (const auto& change : changes) {
         Texts[change.Edit] = change.Text;

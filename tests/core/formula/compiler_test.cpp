@@ -1,8 +1,6 @@
 // Tests of the formula compiler: token strings, postfix programs, messages and faults.
 #include "core/formula/compiler.h"
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -12,29 +10,7 @@
 #include "core/formula/evaluator.h"
 #include "core/formula/messages.h"
 #include "core/numeric/extended.h"
-
-namespace {
-
-// Counts every allocation through operator new, to show that compiling allocates nothing.
-int AllocationCount = 0;
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    ++AllocationCount;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-// g++ cannot see that this operator new takes its blocks from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-#pragma GCC diagnostic pop
+#include "tests/support/allocation_count.h"
 
 namespace {
 
@@ -311,7 +287,7 @@ TEST(CompileFormulaTest, AllocatesNothingForOrdinaryFormulas) {
                                     Sum(300)};
     CompileFormula(formulas[0], program); // any one-time set-up happens here
     TFormulaVariables variables;
-    const int before = AllocationCount;
+    const int before = AllocationCount();
     for (const std::string& formula : formulas) {
         std::string_view message = CompileFormula(formula, program);
         for (int i = 0; i < 10; ++i) {
@@ -320,7 +296,7 @@ TEST(CompileFormulaTest, AllocatesNothingForOrdinaryFormulas) {
             EvaluateFormula(program, message, variables);
         }
     }
-    EXPECT_EQ(AllocationCount, before);
+    EXPECT_EQ(AllocationCount(), before);
 }
 
 TEST(EncodeFormulaTest, GivesOneByteATokenOrTheMessage) {

@@ -2,10 +2,7 @@
 // values, messages and faults of three plain walks over the programs, and nothing allocated.
 #include "core/formula/grid_evaluator.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -15,26 +12,7 @@
 #include "core/formula/evaluator.h"
 #include "core/numeric/extended.h"
 #include "tests/core/formula/evaluation_outcome.h"
-
-namespace {
-std::atomic<long> AllocationCount{0};
-}
-
-void* operator new(std::size_t size) {
-    ++AllocationCount;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-// g++ cannot see that this operator new takes its blocks from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
+#include "tests/support/allocation_count.h"
 
 namespace {
 
@@ -238,7 +216,7 @@ TEST(GridEvaluatorTest, AllocatesNothing) {
     ASSERT_EQ(CompileFormula("sin(r)*(4+2*cos(s))", programs[0]), "");
     ASSERT_EQ(CompileFormula("cos(r)*(4+2*cos(s))", programs[1]), "");
     ASSERT_EQ(CompileFormula("2*sin(s)", programs[2]), "");
-    const long before = AllocationCount.load();
+    const long before = AllocationCount();
     Grid.Prepare(programs[0], programs[1], programs[2]);
     int corners = 0;
     TGridPoint point;
@@ -246,7 +224,7 @@ TEST(GridEvaluatorTest, AllocatesNothing) {
         corners += Grid.Evaluate(r, s, point).empty();
         return true;
     });
-    EXPECT_EQ(AllocationCount.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
     EXPECT_EQ(corners, 80 * 20 * 4);
 }
 
