@@ -2,7 +2,7 @@
 #include "core/drawing/painting.h"
 
 #include <array>
-#include <memory>
+#include <vector>
 
 #include "core/drawing/colours.h"
 #include "core/perspective/corner_pixels.h"
@@ -61,8 +61,9 @@ class TFoundCorners {
 };
 
 // The pixels of the points of the drawing under way, found before its first cell is painted;
-// kept for the whole program, so that a drawing allocates nothing.
-std::unique_ptr<TPointPixel[]> DrawingPixels;
+// kept for the whole program, and grown only for a drawing of more points than any before, so
+// that a drawing allocates nothing and touches no more memory than its points need.
+std::vector<TPointPixel> DrawingPixels;
 
 // The cell's two triangles and their edges in their order, each facing test made just before
 // its triangle is filled (a fault there leaves what came before painted).
@@ -93,12 +94,12 @@ bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points
                   TDrawingHost& host, int& repaints) {
     // Each grid point once, however many cells share it; a fault is kept with its point and
     // raised by the first cell that needs it, as finding the point there would raise it.
-    if (!DrawingPixels) DrawingPixels = std::make_unique<TPointPixel[]>(PointCapacity);
+    if (DrawingPixels.size() < points.size()) DrawingPixels.resize(points.size());
     for (size_t k = 0; k < points.size(); ++k)
         DrawingPixels[k] = FindPointPixel(camera, mapping, points[k]);
     for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i) {
         if (host.CancelRequested()) return false;
-        TCornerPixels corners(DrawingPixels.get(), cells[i].PointIndex);
+        TCornerPixels corners(DrawingPixels.data(), cells[i].PointIndex);
         std::array<TPixelPoint, 4> pixels;
         if (corners.FindAllShared(pixels)) {
             TFoundCorners draw(pixels, picture);
