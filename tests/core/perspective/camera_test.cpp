@@ -113,7 +113,9 @@ TEST(VectorTest, CosAnglePositiveAgreesWithCosAngle) {
         if (i % 4 == 0) b = {a.Y, -a.X, component()}; // nearly at a right angle
         pairs.push_back({a, b});
     }
-    for (const auto& [a, b] : pairs) {
+    for (const auto& pair : pairs) {
+        const TPoint3D a = pair.first;
+        const TPoint3D b = pair.second;
         SCOPED_TRACE(::testing::Message() << a << " and " << b);
         ASSERT_EQ(outcome([&] { return CosAnglePositive(a, b); }),
                   outcome([&] { return CosAngle(a, b) > 0; }));
