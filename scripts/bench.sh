@@ -88,8 +88,8 @@ echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpe
 echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"
 
 # --- The speed goals: each row's figure from this run beside its goal ---------------------------
-evaluator_ratio() { # formula name: "linpersp ns / muparser ns = ratio" from the evaluator's table
-    awk -v name="$1" '$1 == name && NF == 6 { printf "%.1f ns / muparser %.1f ns = %.2f", $3, $4, $6 }' \
+evaluator_ratio() { # formula name: both CPU times, in the unit of the evaluator's ratio table
+    awk -v name="$1" '$1 == name && NF == 6 { printf "linpersp %.1f against muparser %.1f = %.2f", $3, $4, $6 }' \
         "$work/evaluator.txt"
 }
 design="$(awk '{ t[NR] = $1 } END { printf "%.2f ms (spread %.2f to %.2f)", t[int((NR + 1) / 2)], t[1], t[NR] }' \
