@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints the performance figures of the README: the evaluator
-# against muparser, the raster primitives, one whole drawing, and the whole renderer process
-# against gnuplot drawing the same surface.
+# against muparser, the raster primitives, one whole drawing, the windowed program's Start,
+# and the whole renderer process against gnuplot drawing the same surface; it ends with the
+# table of the speed goals, each row's figure beside its goal, all measured in this one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh gnuplot-nox
@@ -9,33 +10,42 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build -j"$(nproc)" --target evaluator_bench raster_bench drawing_bench linpersp-render \
     start_click_timing
 
-for bench in evaluator_bench raster_bench drawing_bench; do
-    echo "=== $bench"
-    "build/bench/$bench" --benchmark_min_time=1
-done
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+echo "=== evaluator_bench"
+build/bench/evaluator_bench --benchmark_min_time=1 | tee "$work/evaluator.txt"
+echo "=== raster_bench"
+build/bench/raster_bench --benchmark_min_time=1
+echo "=== drawing_bench"
+build/bench/drawing_bench --benchmark_min_time=1
+# One design drawing: the median CPU time of seven repetitions, with the spread.
+build/bench/drawing_bench --benchmark_filter='^DesignTorus$' --benchmark_min_time=0.5 \
+    --benchmark_repetitions=7 --benchmark_format=csv 2> /dev/null |
+    awk -F, '$1 == "\"DesignTorus\"" { print $4 }' | sort -n > "$work/design.txt"
 
 echo "=== Start in the windowed program under Xvfb"
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/start_click_timing
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/start_click_timing |
+    tee "$work/clicks.txt"
 
 echo "=== A drag over the view window under Xvfb"
 scripts/xvfb-test.sh --drag-benchmark build | grep -E '^(drag of|FAIL)'
 
 # Median wall time of a command over RUNS runs, in milliseconds.
 RUNS="${RUNS:-30}"
+now_us() { echo $(( $(date +%s%N) / 1000 )); }
+median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] / 1000 }'; }
 median_ms() {
     local times=()
     for _ in $(seq "$RUNS"); do
-        local start end
-        start=$(date +%s%N)
+        local start
+        start=$(now_us)
         "$@" > /dev/null 2>&1
-        end=$(date +%s%N)
-        times+=($(( (end - start) / 1000 )))
+        times+=($(( $(now_us) - start )))
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] / 1000 }'
+    printf '%s\n' "${times[@]}" | median
 }
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 cat > "$work/torus.gp" <<GNUPLOT
 set terminal png size 500,500
 set output '$work/gnuplot.png'
@@ -49,9 +59,20 @@ unset key
 splot sin(u)*(4+2*cos(v)), cos(u)*(4+2*cos(v)), 2*sin(v)
 GNUPLOT
 
-echo "=== whole process, median of $RUNS runs"
-render_ms="$(median_ms build/linpersp-render -o "$work/torus.png")"
-gnuplot_ms="$(median_ms gnuplot "$work/torus.gp")"
+# The renderer and gnuplot in turn, so that both meet the same load on a shared machine.
+echo "=== whole process, linpersp-render and gnuplot in turn, median of $RUNS runs each"
+render_times=()
+gnuplot_times=()
+for _ in $(seq "$RUNS"); do
+    start=$(now_us)
+    build/linpersp-render -o "$work/torus.png" > /dev/null 2>&1
+    render_times+=($(( $(now_us) - start )))
+    start=$(now_us)
+    gnuplot "$work/torus.gp" > /dev/null 2>&1
+    gnuplot_times+=($(( $(now_us) - start )))
+done
+render_ms="$(printf '%s\n' "${render_times[@]}" | median)"
+gnuplot_ms="$(printf '%s\n' "${gnuplot_times[@]}" | median)"
 echo "linpersp-render -o torus.png: ${render_ms} ms"
 echo "gnuplot (png, hidden3d, 81x21 isosamples): ${gnuplot_ms} ms"
 awk -v a="$render_ms" -v b="$gnuplot_ms" 'BEGIN { printf "ratio: %.3f\n", a / b }'
@@ -65,3 +86,19 @@ turntable_ms="$(median_ms build/linpersp-render --turntable 72 -o "$work/turntab
 echo "linpersp-render --turntable 72 -o turntable.gif ($(nproc) processors): ${turntable_ms} ms (goal: at most 500 ms)"
 echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpersp-render --turntable 72 -o "$work/frame%02d.png") ms"
 echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"
+
+# --- The speed goals: each row's figure from this run beside its goal ---------------------------
+evaluator_ratio() { # formula name: both CPU times, in the unit of the evaluator's ratio table
+    awk -v name="$1" '$1 == name && NF == 6 { printf "linpersp %.1f against muparser %.1f = %.2f", $3, $4, $6 }' \
+        "$work/evaluator.txt"
+}
+design="$(awk '{ t[NR] = $1 } END { printf "%.2f ms (spread %.2f to %.2f)", t[int((NR + 1) / 2)], t[1], t[NR] }' \
+    "$work/design.txt")"
+clicks="$(awk '/click to finished picture/ { print $5 }' "$work/clicks.txt" | sort -n |
+    awk '{ t[NR] = $1 } END { printf "%.1f to %.1f ms (median %.1f)", t[1], t[NR], t[int((NR + 1) / 2)] }')"
+echo "=== the speed goals"
+echo "one design drawing in-process (drawing_bench DesignTorus, CPU, median of 7): $design; goal: at most 1.0 ms"
+echo "linpersp-render -o torus.png against gnuplot, whole process, in turn: ${render_ms} ms / ${gnuplot_ms} ms = $(awk -v a="$render_ms" -v b="$gnuplot_ms" 'BEGIN { printf "%.3f", a / b }'); goal: at most 0.05"
+echo "the windowed program, click on Start to the finished picture under Xvfb: $clicks; goal: at most 12 ms"
+echo "the design grid, Linpersp/design_grid against Muparser/design_grid (CPU): $(evaluator_ratio design_grid); goal: at most 1.0"
+echo "one evaluation without functions, Linpersp/arithmetic against Muparser/arithmetic (CPU): $(evaluator_ratio arithmetic); goal: at most 1.0"

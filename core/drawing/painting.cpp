@@ -2,7 +2,7 @@
 #include "core/drawing/painting.h"
 
 #include <array>
-#include <memory>
+#include <vector>
 
 #include "core/drawing/colours.h"
 #include "core/perspective/corner_pixels.h"
@@ -16,37 +16,68 @@ bool FacesEye(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye) {
     const TPoint3D toPrevious = VecSub(corner, previous);
     const TPoint3D normal = Cross(toNext, toPrevious);
     const TPoint3D toEye = VecSub(corner, eye);
-    return CosAngle(toEye, normal) > 0;
+    return CosAnglePositive(toEye, normal);
 }
 
 namespace {
 
-void Fill(TCornerPixels& corners, TPicture& picture, std::array<int, 3> triangle, TColor colour) {
-    std::array<TPixelPoint, 3> pixels;
-    if (corners.Find(triangle, pixels))
-        FillTriangle(picture, pixels[0], pixels[1], pixels[2], colour);
-}
+// Draws through the corners' requests: a triangle or segment with a corner behind the eye is
+// left out, and a corner's fault is raised by the first request that needs it.
+class TRequestedCorners {
+  public:
+    TRequestedCorners(TCornerPixels& corners, TPicture& picture)
+        : Corners(corners), Picture(picture) {}
+    void Fill(std::array<int, 3> triangle, TColor colour) {
+        std::array<TPixelPoint, 3> pixels;
+        if (Corners.Find(triangle, pixels))
+            FillTriangle(Picture, pixels[0], pixels[1], pixels[2], colour);
+    }
+    void Edge(std::array<int, 2> edge) {
+        std::array<TPixelPoint, 2> pixels;
+        if (Corners.Find(edge, pixels)) DrawLine(Picture, pixels[0], pixels[1], EdgeColor);
+    }
 
-void Edge(TCornerPixels& corners, TPicture& picture, std::array<int, 2> edge) {
-    std::array<TPixelPoint, 2> pixels;
-    if (corners.Find(edge, pixels)) DrawLine(picture, pixels[0], pixels[1], EdgeColor);
-}
+  private:
+    TCornerPixels& Corners;
+    TPicture& Picture;
+};
+
+// Draws with the pixels of four corners that are all in front of the eye and found.
+class TFoundCorners {
+  public:
+    TFoundCorners(const std::array<TPixelPoint, 4>& pixels, TPicture& picture)
+        : Pixels(pixels), Picture(picture) {}
+    void Fill(std::array<int, 3> triangle, TColor colour) {
+        FillTriangle(Picture, Pixels[triangle[0]], Pixels[triangle[1]], Pixels[triangle[2]],
+                     colour);
+    }
+    void Edge(std::array<int, 2> edge) {
+        DrawLine(Picture, Pixels[edge[0]], Pixels[edge[1]], EdgeColor);
+    }
+
+  private:
+    const std::array<TPixelPoint, 4>& Pixels;
+    TPicture& Picture;
+};
 
 // The pixels of the points of the drawing under way, found before its first cell is painted;
-// kept for the whole program, so that a drawing allocates nothing.
-std::unique_ptr<TPointPixel[]> DrawingPixels;
+// kept for the whole program, and grown only for a drawing of more points than any before, so
+// that a drawing allocates nothing and touches no more memory than its points need.
+std::vector<TPointPixel> DrawingPixels;
 
-void Paint(const TQuad& quad, const TCamera& camera, TCornerPixels& corners, TPicture& picture) {
+// The cell's two triangles and their edges in their order, each facing test made just before
+// its triangle is filled (a fault there leaves what came before painted).
+template <typename TDraw> void Paint(const TQuad& quad, const TCamera& camera, TDraw& draw) {
     const auto& [p0, p1, p2, p3] = quad.Corner;
     const bool frontA = FacesEye(p0, p1, p2, camera.Eye);
-    Fill(corners, picture, {0, 1, 2}, frontA ? FrontColor : BackColor);
-    Edge(corners, picture, {0, 1});
-    Edge(corners, picture, {1, 2});
+    draw.Fill({0, 1, 2}, frontA ? FrontColor : BackColor);
+    draw.Edge({0, 1});
+    draw.Edge({1, 2});
     const bool frontB = FacesEye(p2, p3, p0, camera.Eye);
-    Fill(corners, picture, {2, 3, 0}, frontB ? FrontColor : BackColor);
-    Edge(corners, picture, {2, 3});
-    Edge(corners, picture, {3, 0});
-    if (frontA != frontB) Edge(corners, picture, {0, 2});
+    draw.Fill({2, 3, 0}, frontB ? FrontColor : BackColor);
+    draw.Edge({2, 3});
+    draw.Edge({3, 0});
+    if (frontA != frontB) draw.Edge({0, 2});
 }
 
 } // namespace
@@ -54,7 +85,8 @@ void Paint(const TQuad& quad, const TCamera& camera, TCornerPixels& corners, TPi
 void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
                TPicture& picture) {
     TCornerPixels corners(camera, mapping, quad.Corner);
-    Paint(quad, camera, corners, picture);
+    TRequestedCorners draw(corners, picture);
+    Paint(quad, camera, draw);
 }
 
 bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points,
@@ -62,13 +94,20 @@ bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points
                   TDrawingHost& host, int& repaints) {
     // Each grid point once, however many cells share it; a fault is kept with its point and
     // raised by the first cell that needs it, as finding the point there would raise it.
-    if (!DrawingPixels) DrawingPixels = std::make_unique<TPointPixel[]>(PointCapacity);
+    if (DrawingPixels.size() < points.size()) DrawingPixels.resize(points.size());
     for (size_t k = 0; k < points.size(); ++k)
         DrawingPixels[k] = FindPointPixel(camera, mapping, points[k]);
     for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i) {
         if (host.CancelRequested()) return false;
-        TCornerPixels corners(DrawingPixels.get(), cells[i].PointIndex);
-        Paint(cells[i], camera, corners, picture);
+        TCornerPixels corners(DrawingPixels.data(), cells[i].PointIndex);
+        std::array<TPixelPoint, 4> pixels;
+        if (corners.FindAllShared(pixels)) {
+            TFoundCorners draw(pixels, picture);
+            Paint(cells[i], camera, draw);
+        } else {
+            TRequestedCorners draw(corners, picture);
+            Paint(cells[i], camera, draw);
+        }
         if (i % 100 == 0) {
             host.RepaintPicture();
             ++repaints;

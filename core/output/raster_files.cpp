@@ -8,6 +8,7 @@
 #include <gif_lib.h>
 #include <optional>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -78,16 +79,45 @@ struct TPngJob {
     bool Indexed = false;
 };
 
-// The picture as rows of 4-bit palette indices, two pixels a byte, high nibble first; false
-// when it has more than 16 colours.
+// The index of the pixel's colour in the palette, added when new, or -1 when the palette is
+// full. Runs of one colour are the rule, so the pixel's three bytes are first compared with
+// those of the pixel looked up before.
+class TRunIndexer {
+  public:
+    explicit TRunIndexer(TPalette& palette) : Palette(palette) {}
+    int IndexOf(const uint8_t* pixel) {
+        const uint32_t bytes = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+        if (bytes != LastBytes || LastIndex < 0) {
+            LastIndex = Palette.IndexOf({pixel[2], pixel[1], pixel[0]});
+            LastBytes = bytes;
+        }
+        return LastIndex;
+    }
+
+  private:
+    TPalette& Palette;
+    uint32_t LastBytes = 0;
+    int LastIndex = -1;
+};
+
+// The picture as rows of 4-bit palette indices, two pixels a byte, high nibble first (a row of
+// odd width ends in a low nibble 0); false when it has more than 16 colours.
 bool IndexPngPicture(const TPicture& picture, TPngJob& job, std::vector<uint8_t>& indices) {
-    const size_t rowBytes = (static_cast<size_t>(picture.Width()) + 1) / 2;
-    indices.assign(rowBytes * picture.Height(), 0);
+    const int width = picture.Width();
+    const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2;
+    indices.resize(rowBytes * picture.Height());
     TPalette palette(16);
-    const bool indexed = IndexPixels(picture, palette, [&](int x, int y, int index) {
-        indices[y * rowBytes + x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? index << 4 : index);
-    });
-    if (!indexed) return false;
+    TRunIndexer indexer(palette);
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uint8_t* pixel = picture.Row(y);
+        uint8_t* out = indices.data() + y * rowBytes;
+        for (int x = 0; x < width; x += 2, pixel += 6) {
+            const int high = indexer.IndexOf(pixel);
+            const int low = x + 1 < width ? indexer.IndexOf(pixel + 3) : 0;
+            if (high < 0 || low < 0) return false;
+            *out++ = static_cast<uint8_t>(high << 4 | low);
+        }
+    }
     for (const TColor colour : palette.Used())
         job.Colours[job.ColourCount++] = png_color{colour.Red, colour.Green, colour.Blue};
     return true;
@@ -96,6 +126,13 @@ bool IndexPngPicture(const TPicture& picture, TPngJob& job, std::vector<uint8_t>
 void EncodePng(const TPngJob& job) {
     const TPicture& picture = *job.Picture;
     png_set_compression_level(job.Png, 1);
+    // Long runs of one index: run-length matching finds them at a fraction of the cost of
+    // searching for earlier strings, for files about as small. The indices are the palette's
+    // own, so libpng need not check each row for one past its end.
+    if (job.Indexed) {
+        png_set_compression_strategy(job.Png, Z_RLE);
+        png_set_check_for_invalid_index(job.Png, 0);
+    }
     png_set_filter(job.Png, PNG_FILTER_TYPE_BASE, job.Indexed ? PNG_FILTER_NONE : PNG_FILTER_SUB);
     png_set_IHDR(job.Png, job.Info, picture.Width(), picture.Height(), job.Indexed ? 4 : 8,
                  job.Indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,

@@ -47,6 +47,19 @@ class TCornerPixels {
     template <size_t Count>
     bool Find(const std::array<int, Count>& corners, std::array<TPixelPoint, Count>& pixels);
 
+    // The pixels of all four corners of a cell whose corners are found already, when each lies
+    // in front of the eye and was found without a fault: Find then gives every request its
+    // pixels and never faults. False otherwise, with the pixels unspecified.
+    bool FindAllShared(std::array<TPixelPoint, 4>& pixels) const {
+        bool found = true;
+        for (size_t k = 0; k < 4; ++k) {
+            const TPointPixel& corner = Shared[SharedIndex[k]];
+            found = found && corner.InFront && corner.Reached == TPixelStage::Done;
+            pixels[k] = corner.Pixel;
+        }
+        return found;
+    }
+
   private:
     bool InFront(int corner) {
         if (Shared != nullptr) return Shared[SharedIndex[corner]].InFront;

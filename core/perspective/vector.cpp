@@ -1,29 +1,8 @@
-// The vector toolkit, in extended precision rounded to doubles.
+// The vector toolkit's norm and angle, in extended precision rounded to doubles.
 #include "core/perspective/vector.h"
 
-#include "core/numeric/extended.h"
-
-TPoint3D StorePoint(TExtended x, TExtended y, TExtended z) {
-    return {StoreDouble(x), StoreDouble(y), StoreDouble(z)};
-}
-
-TPoint3D VecSub(TPoint3D a, TPoint3D b) {
-    return StorePoint(TExtended(b.X) - a.X, TExtended(b.Y) - a.Y, TExtended(b.Z) - a.Z);
-}
-
-double Dot(TPoint3D a, TPoint3D b) {
-    return StoreDouble(TExtended(a.X) * b.X + TExtended(a.Y) * b.Y + TExtended(a.Z) * b.Z);
-}
-
-TPoint3D Cross(TPoint3D a, TPoint3D b) {
-    return StorePoint(TExtended(a.Y) * b.Z - TExtended(a.Z) * b.Y,
-                      TExtended(a.Z) * b.X - TExtended(a.X) * b.Z,
-                      TExtended(a.X) * b.Y - TExtended(a.Y) * b.X);
-}
-
 double Norm(TPoint3D a) {
-    return StoreDouble(
-        SquareRoot(TExtended(a.X) * a.X + TExtended(a.Y) * a.Y + TExtended(a.Z) * a.Z));
+    return StoreDouble(SquareRoot(SquaredNorm(a)));
 }
 
 double CosAngle(TPoint3D a, TPoint3D b) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The view window's picture.
@@ -29,19 +30,61 @@ struct TColor {
     bool operator==(const TColor&) const = default;
 };
 
+// Whether one of the colour's bytes is 254, the byte of the colour that the triangle fill
+// searches for.
+constexpr bool HasByte254(TColor colour) {
+    return colour.Blue == 254 || colour.Green == 254 || colour.Red == 254;
+}
+
 // A colour laid out as the picture stores it, repeated over eight pixels, so that a run of
 // pixels is written in whole blocks.
 class TPixelPattern {
   public:
-    explicit TPixelPattern(TColor colour);
+    constexpr explicit TPixelPattern(TColor colour) : Byte254(::HasByte254(colour)) {
+        for (int i = 0; i < Long; i += 3) {
+            Bytes[i] = colour.Blue;
+            Bytes[i + 1] = colour.Green;
+            Bytes[i + 2] = colour.Red;
+        }
+    }
 
     // Writes the pixels first to last (inclusive, first <= last) of a row's bytes.
-    void Fill(uint8_t* row, int first, int last) const;
+    void Fill(uint8_t* row, int first, int last) const {
+        uint8_t* begin = row + 3 * first;
+        uint8_t* const end = row + 3 * (last + 1);
+        const std::ptrdiff_t length = end - begin;
+        if (length >= Long) {
+            for (; end - begin > Long; begin += Long)
+                std::memcpy(begin, Bytes.data(), Long);
+            std::memcpy(end - Long, Bytes.data(), Long);
+            return;
+        }
+        // Two copies of a fixed size that meet or overlap: one from the run's start, one
+        // ending at its end, taken from the pattern's end (a pixel boundary, as the run's).
+        if (length >= 16) {
+            Both<16>(begin, end);
+        } else if (length >= 8) {
+            Both<8>(begin, end);
+        } else if (length >= 4) {
+            Both<4>(begin, end);
+        } else {
+            Both<2>(begin, end);
+        }
+    }
+
+    // HasByte254 of the colour.
+    bool HasByte254() const { return Byte254; }
 
   private:
     static constexpr int Long = 24; // bytes of eight pixels
-    static constexpr int Short = 12;
+
+    template <int Size> void Both(uint8_t* begin, uint8_t* end) const {
+        std::memcpy(begin, Bytes.data(), Size);
+        std::memcpy(end - Size, Bytes.data() + Long - Size, Size);
+    }
+
     std::array<uint8_t, Long> Bytes{};
+    bool Byte254 = false;
 };
 
 class TPicture {
@@ -66,7 +109,12 @@ class TPicture {
     // Sets the pixels first to last (inclusive) of row y, all inside the picture.
     void FillRun(int y, int first, int last, const TPixelPattern& pattern) {
         pattern.Fill(Pixels.data() + static_cast<std::size_t>(y) * BytesPerLine(), first, last);
+        MayHold254 = MayHold254 || pattern.HasByte254();
     }
+
+    // False only when no byte of the picture's rows is 254: then no pixel has the colour that
+    // the triangle fill searches for. Kept up to date by every write.
+    bool MayHoldByte254() const { return MayHold254; }
 
     // The bytes of row y (0 at the top), for searching them: Width() pixels of three bytes,
     // then the next row (or PicturePadding bytes after the last one).
@@ -85,4 +133,5 @@ class TPicture {
     std::vector<uint8_t> Pixels;
     int PixelWidth = 0;
     int PixelHeight = 0;
+    bool MayHold254 = false;
 };

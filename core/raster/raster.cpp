@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -21,10 +22,11 @@ bool Inside(const TPicture& picture, const TPixelPoint& p) {
 
 // Walks the pixels of the segment ab from its left endpoint (the given order when both share a
 // column) by the midpoint rule: the steep case drives along y, the shallow one along x (which
-// covers the horizontal and diagonal segments and the single pixel). The pixels reach the sink
-// as runs Run(y, x0, x1), the columns x0 <= x1 of row y: one run per row, rows in the order
-// visited. Both endpoints must lie inside the picture.
-template <typename TSink> void TraceSegment(TPixelPoint a, TPixelPoint b, TSink& sink) {
+// covers the horizontal and diagonal segments and the single pixel). Each pixel reaches the
+// sink once as pixel(y, x), in the order walked. The step across is taken by arithmetic, not
+// by a branch, which the error term would send either way at random. Both endpoints must lie
+// inside the picture.
+template <typename TSink> void TraceSegment(TPixelPoint a, TPixelPoint b, TSink&& pixel) {
     if (b.x < a.x) std::swap(a, b);
     const int dx = b.x - a.x;
     const int dy = b.y - a.y;
@@ -32,67 +34,85 @@ template <typename TSink> void TraceSegment(TPixelPoint a, TPixelPoint b, TSink&
     const int rise = dy * step;       // |dy|
     int x = a.x;
     int y = a.y;
+    pixel(y, x);
     if (rise > dx) { // steep: y drives, p = |dy|, q = dx
         int e = 2 * dx - rise;
-        sink.Run(y, x, x);
+        const int across = 2 * (dx - rise);
+        const int along = 2 * dx;
         while (y != b.y) {
             y += step;
-            if (e > 0) { // at a tie (e = 0) x stays on the side of a
-                ++x;
-                e += 2 * (dx - rise);
-            } else {
-                e += 2 * dx;
-            }
-            sink.Run(y, x, x);
+            const int moved = e > 0; // at a tie (e = 0) x stays on the side of a
+            x += moved;
+            e += moved != 0 ? across : along;
+            pixel(y, x);
         }
         return;
     }
-    // shallow: x drives, p = dx, q = |dy|; a run ends where y moves
+    // shallow: x drives, p = dx, q = |dy|
     int e = 2 * rise - dx;
-    int runStart = x;
+    const int across = 2 * (rise - dx);
+    const int along = 2 * rise;
     while (x != b.x) {
         ++x;
-        if (e > 0) {
-            sink.Run(y, runStart, x - 1);
-            y += step;
-            runStart = x;
-            e += 2 * (rise - dx);
-        } else {
-            e += 2 * rise;
-        }
+        const int moved = e > 0;
+        y += moved * step;
+        e += moved != 0 ? across : along;
+        pixel(y, x);
     }
-    sink.Run(y, runStart, x);
 }
-
-// Writes the colour into the runs of a segment.
-class TPixelWriter {
-  public:
-    TPixelWriter(TPicture& picture, TColor colour) : Picture(picture), Pattern(colour) {}
-    void Run(int y, int x0, int x1) { Picture.FillRun(y, x0, x1, Pattern); }
-
-  private:
-    TPicture& Picture;
-    TPixelPattern Pattern;
-};
 
 // Records, for every row of a triangle's bounding box (row 0 its top row), the leftmost and
 // rightmost column that its outline would set: the pixels themselves are never written.
 class TOutlineSpans {
   public:
-    TOutlineSpans(int rows, int maxX) {
-        for (int row = 0; row < rows; ++row) {
-            Low[row] = maxX + 1;
-            High[row] = -1;
+    // Adds the run of columns that TraceSegment sets on each row the segment ab crosses: the
+    // first edge added must cross every row, and sets them; the later ones widen them.
+    //
+    // Counted from the left end a, with dx = |b.x - a.x| and rise = |b.y - a.y| > 0, the
+    // run on row k ends at column min(dx, floor((2 dx k + c) / (2 rise))), where c = dx for
+    // a shallow segment (its pixel i lies ceil(rise i / dx - 1/2) rows from a) and
+    // c = rise - 1 for a steep one (its row k holds the one column ceil(dx k / rise - 1/2)).
+    // A run starts one column after the run of the row before ends, or where it ends when
+    // that is sooner (a steep segment). The quotient is carried from row to row with its
+    // remainder: two divisions for a whole segment, none for a row.
+    template <bool Widen> void AddEdge(TPixelPoint a, TPixelPoint b) {
+        if (b.x < a.x) std::swap(a, b);
+        const int dx = b.x - a.x;
+        const int step = b.y < a.y ? -1 : 1;
+        const int rise = (b.y - a.y) * step;
+        if (rise == 0) {
+            Set<Widen>(a.y, a.x, b.x);
+            return;
+        }
+        const int divisor = 2 * rise;
+        const int c = dx >= rise ? dx : rise - 1;
+        int quotient = c / divisor;
+        int remainder = c % divisor;
+        const int quotientStep = 2 * dx / divisor;
+        const int remainderStep = 2 * dx % divisor;
+        int previousEnd = a.x - 1;
+        for (int row = a.y;; row += step) {
+            const int end = a.x + std::min(dx, quotient);
+            Set<Widen>(row, std::min(end, previousEnd + 1), end);
+            if (row == b.y) return;
+            previousEnd = end;
+            quotient += quotientStep;
+            remainder += remainderStep;
+            const int carry = remainder >= divisor;
+            quotient += carry;
+            remainder -= carry * divisor;
         }
     }
-    void Run(int row, int x0, int x1) {
-        Low[row] = std::min(Low[row], x0);
-        High[row] = std::max(High[row], x1);
-    }
+
     int LowAt(int row) const { return Low[row]; }
     int HighAt(int row) const { return High[row]; }
 
   private:
+    template <bool Widen> void Set(int row, int first, int last) {
+        Low[row] = Widen ? std::min(Low[row], first) : first;
+        High[row] = Widen ? std::max(High[row], last) : last;
+    }
+
     std::array<int, MaxPictureSide> Low;
     std::array<int, MaxPictureSide> High;
 };
@@ -186,17 +206,18 @@ int LastMarker(const uint8_t* row, int from, int to) {
 
 void DrawLine(TPicture& picture, const TPixelPoint& a, const TPixelPoint& b, TColor colour) {
     if (!Inside(picture, a) || !Inside(picture, b)) return;
-    TPixelWriter writer(picture, colour);
-    TraceSegment(a, b, writer);
+    const TPixelPattern pattern(colour);
+    TraceSegment(a, b, [&](int y, int x) { picture.FillRun(y, x, x, pattern); });
 }
 
 // The fill is defined as: draw the outline (p1p2, p2p3, p1p3) in the marker colour, then on
 // every row fill from the first to the last marker pixel between minX and maxX. The same
 // spans come out here without writing the outline: the edges are traced into per-row
-// extremes, and a row of the box is searched for markers that were there before the call
-// only when it holds a byte 254 at all. Rows do not influence each other, so the bytes end
-// up exactly the same, whatever the fill colour (the marker colour included: every outline
-// pixel lies inside its row's span and is filled over).
+// extremes, and markers that were there before the call are searched for only in a picture
+// that may hold a byte 254 at all (a drawing's never does), and there only in a row of the box
+// that holds one. Rows do not influence each other, so the bytes end up exactly the same,
+// whatever the fill colour (the marker colour included: every outline pixel lies inside its
+// row's span and is filled over).
 void FillTriangle(TPicture& picture, const TPixelPoint& p1, const TPixelPoint& p2,
                   const TPixelPoint& p3, TColor colour) {
     const int minX = std::min({p1.x, p2.x, p3.x});
@@ -207,16 +228,33 @@ void FillTriangle(TPicture& picture, const TPixelPoint& p1, const TPixelPoint& p
 
     // The edges are traced with rows counted from the top of the box; moving a segment by
     // whole rows moves its pixels with it.
-    TOutlineSpans outline(maxY - minY + 1, maxX);
+    // The edge between the top and the bottom corner crosses every row and goes first.
+    TOutlineSpans outline;
     const TPixelPoint q1{p1.x, p1.y - minY}, q2{p2.x, p2.y - minY}, q3{p3.x, p3.y - minY};
-    TraceSegment(q1, q2, outline);
-    TraceSegment(q2, q3, outline);
-    TraceSegment(q1, q3, outline);
+    const int height = maxY - minY;
+    if (std::abs(q1.y - q2.y) == height) {
+        outline.AddEdge<false>(q1, q2);
+        outline.AddEdge<true>(q2, q3);
+        outline.AddEdge<true>(q1, q3);
+    } else if (std::abs(q2.y - q3.y) == height) {
+        outline.AddEdge<false>(q2, q3);
+        outline.AddEdge<true>(q1, q2);
+        outline.AddEdge<true>(q1, q3);
+    } else {
+        outline.AddEdge<false>(q1, q3);
+        outline.AddEdge<true>(q1, q2);
+        outline.AddEdge<true>(q2, q3);
+    }
 
     const TPixelPattern fill(colour);
+    if (!picture.MayHoldByte254()) {
+        // The three edges together pass through every row from minY to maxY.
+        for (int y = minY; y <= maxY; ++y)
+            picture.FillRun(y, outline.LowAt(y - minY), outline.HighAt(y - minY), fill);
+        return;
+    }
     const TBoxRowTest boxRow(minX, maxX, picture.BytesPerLine());
     for (int y = minY; y <= maxY; ++y) {
-        // The three edges together pass through every row from minY to maxY.
         const int low = outline.LowAt(y - minY);
         const int high = outline.HighAt(y - minY);
         assert(low <= high);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <ostream>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "core/numeric/extended.h"
@@ -72,6 +74,52 @@ TEST(VectorTest, OverflowingResultsFault) {
     EXPECT_THROW(Dot({1e200, 0, 0}, {1e200, 0, 0}), TFloatFault);
     EXPECT_THROW(Norm({1.5e308, 1.5e308, 0}), TFloatFault);
     EXPECT_EQ(Norm({1e308, 1e308, 0}), std::sqrt(2.0) * 1e308);
+}
+
+// The facing test's shortcut against the full cosine: the same answer, and the same fault, on
+// vectors from far below to far above the shortcut's bounds, on those bounds, and with dot
+// products around its threshold, tiny or cancelling.
+TEST(VectorTest, CosAnglePositiveAgreesWithCosAngle) {
+    // 1 for true, 0 for false, 2 + the fault's kind for a fault.
+    const auto outcome = [](auto test) {
+        try {
+            return test() ? 1 : 0;
+        } catch (const TFloatFault& fault) {
+            return 2 + static_cast<int>(fault.Kind());
+        }
+    };
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-180, 180);
+    std::uniform_int_distribution<int> kind(0, 5);
+    const auto component = [&] {
+        switch (kind(random)) {
+        case 0: return 0.0;
+        case 1: return mantissa(random);
+        default: return mantissa(random) * std::pow(10.0, exponent(random));
+        }
+    };
+    std::vector<std::pair<TPoint3D, TPoint3D>> pairs = {
+        {{1e-24, 0, 0}, {1, 1, 0}},           {{std::nextafter(1e-24, 0.0), 0, 0}, {1, 1, 0}},
+        {{1e100, 0, 0}, {1, 1, 0}},           {{std::nextafter(1e100, 1e101), 0, 0}, {1, 1, 0}},
+        {{1e100, 0, 0}, {1e-100, 1e100, 0}},  {{1e-100, 1, 0}, {1, 0, 0}},
+        {{1e-101, 1, 0}, {1, 0, 0}},          {{1e-160, 1e100, 0}, {1e-160, 0, 1e100}},
+        {{1e-170, 1e-30, 0}, {1e-170, 0, 1}}, {{1e200, 1e200, 0}, {1e200, -1e200, 1}},
+        {{1e200, 1, 0}, {1e200, 0, 1}},       {{0, 0, 0}, {0, 0, 0}},
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const TPoint3D a{component(), component(), component()};
+        TPoint3D b{component(), component(), component()};
+        if (i % 4 == 0) b = {a.Y, -a.X, component()}; // nearly at a right angle
+        pairs.push_back({a, b});
+    }
+    for (const auto& pair : pairs) {
+        const TPoint3D a = pair.first;
+        const TPoint3D b = pair.second;
+        SCOPED_TRACE(::testing::Message() << a << " and " << b);
+        ASSERT_EQ(outcome([&] { return CosAnglePositive(a, b); }),
+                  outcome([&] { return CosAngle(a, b) > 0; }));
+    }
 }
 
 struct TAxesCase {

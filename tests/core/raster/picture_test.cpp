@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TPicture& SharedPicture() {
@@ -88,6 +90,34 @@ TEST(PictureTest, ARunSetsExactlyItsPixels) {
             ASSERT_EQ(picture.PixelAt(first, 8), background);
             ASSERT_EQ(picture.PixelAt(first, 10), background);
         }
+    }
+}
+
+// The triangle fill skips its search for marker pixels in a picture that holds no byte 254:
+// every way of writing one must say so, and only clearing the whole picture takes it back.
+TEST(PictureTest, KnowsWhetherItMayHoldAByte254) {
+    TPicture picture;
+    picture.PrepareImage(6, 4);
+    EXPECT_FALSE(picture.MayHoldByte254());
+    picture.ClearImage({255, 253, 0});
+    picture.FillRun(1, 0, 5, TPixelPattern({1, 2, 3}));
+    picture.SetPixel(2, 2, {0, 0, 0});
+    EXPECT_FALSE(picture.MayHoldByte254());
+
+    const std::vector<TColor> colours = {{254, 0, 0}, {0, 254, 0}, {0, 0, 254}};
+    for (const TColor colour : colours) {
+        picture.ClearImage({1, 2, 3});
+        picture.SetPixel(5, 3, colour);
+        EXPECT_TRUE(picture.MayHoldByte254());
+        const TPicture copy = picture;
+        EXPECT_TRUE(copy.MayHoldByte254());
+        picture.ClearImage({1, 2, 3});
+        picture.FillRun(0, 2, 2, TPixelPattern(colour));
+        EXPECT_TRUE(picture.MayHoldByte254());
+        picture.ClearImage(colour);
+        EXPECT_TRUE(picture.MayHoldByte254());
+        picture.PrepareImage(6, 4);
+        EXPECT_FALSE(picture.MayHoldByte254());
     }
 }
 

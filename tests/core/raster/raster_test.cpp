@@ -325,6 +325,14 @@ TEST(FillTriangleTest, WritesTheSameBytesAsTheLiteralFillOnPictureSizedTriangles
     ExpectSameAsLiteral(PictureWidth, PictureHeight, random, 400, 3000);
 }
 
+// A picture cleared to a colour without a byte 254, as a drawing's is: the fill takes its
+// spans from the edges alone until a fill in a colour with such a byte may have left one.
+TEST(FillTriangleTest, WritesTheSameBytesAsTheLiteralFillOnPicturesWithoutMarkers) {
+    std::mt19937 random(19);
+    ExpectSameAsLiteral(23, 19, random, 20000, 0);
+    ExpectSameAsLiteral(PictureWidth, PictureHeight, random, 400, 0);
+}
+
 // Rows narrower than the block that tests them for markers, where the block reaches over the
 // next rows and, on the last one, into the picture's padding.
 TEST(FillTriangleTest, WritesTheSameBytesAsTheLiteralFillOnNarrowPictures) {
