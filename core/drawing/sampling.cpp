@@ -29,9 +29,22 @@ std::string_view EvaluatePoint(double r, double s, TPoint3D& corner) {
 
 // The distinct points of a walk, in the order it found them.
 struct TPointList {
-    TPoint3D* Points = nullptr;
+    std::vector<TPoint3D>& Points;
     uint32_t Count = 0;
+
+    // Room for one more point.
+    void MakeRoom() {
+        if (Count == Points.size())
+            Points.resize(std::min<size_t>(PointCapacity, std::max<size_t>(2 * Count, 2048)));
+    }
 };
+
+// Room for cell n of the walk (n < QuadCapacity).
+void MakeRoomForCell(std::vector<TQuad>& cells, int n) {
+    const auto needed = static_cast<size_t>(n) + 1;
+    if (needed > cells.size())
+        cells.resize(std::min<size_t>(QuadCapacity, std::max<size_t>(2 * cells.size(), 2048)));
+}
 
 // The surface points already found in this drawing, by their exact parameter values. A grid
 // point is a corner of up to four cells, and the running r and s usually come back to the
@@ -57,6 +70,7 @@ class TSurfacePoints {
         }
         const std::string_view message = EvaluatePoint(r, s, corner);
         if (!message.empty()) return message;
+        list.MakeRoom();
         index = list.Count++;
         list.Points[index] = corner;
         entry = {Generation, rBits, sBits, corner, index};
@@ -139,7 +153,7 @@ std::string_view SampleCell(const TGridSteps& steps, TRunningParameters& at, TQu
 // Walks the grid into cells; both loops test at their end, so there is at least one column
 // and one cell per column. Returns the first message, or "" (also when cancelled).
 std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimits& limits,
-                          const TGridSteps& steps, std::span<TQuad> cells, TPointList& points,
+                          const TGridSteps& steps, std::vector<TQuad>& cells, TPointList& points,
                           const std::function<bool()>& cancelled, TWalkPosition& position,
                           bool& stopped) {
     SurfacePoints.NewDrawing();
@@ -152,7 +166,8 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
                 stopped = true;
                 return {};
             }
-            if (static_cast<size_t>(position.Cells) == cells.size()) return MsgTooManyCells;
+            if (position.Cells == QuadCapacity) return MsgTooManyCells;
+            MakeRoomForCell(cells, position.Cells);
             const std::string_view message =
                 SampleCell(steps, at, cells[position.Cells], points, position);
             if (!message.empty()) return message;
@@ -193,8 +208,6 @@ bool TSurfaceSampling::Holds(const TDrawingInputs& inputs) const {
 
 void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
                               const std::function<bool()>& cancelled) {
-    if (!Store) Store = std::make_unique<std::array<TQuad, QuadCapacity>>();
-    if (!PointStore) PointStore = std::make_unique<std::array<TPoint3D, PointCapacity>>();
     Valid = false;
     TextX = inputs.RovX;
     TextY = inputs.RovY;
@@ -206,7 +219,7 @@ void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
 void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled) {
     End = TSamplingEnd{};
     TWalkPosition position;
-    TPointList points{PointStore->data(), 0};
+    TPointList points{PointStore, 0};
     bool stopped = false;
     try {
         Steps = SetSteps(inputs.Limits);
@@ -214,7 +227,7 @@ void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bo
         TSurfaceFormulas formulas;
         End.Message = CompileSurface(inputs, formulas);
         if (End.Message.empty())
-            End.Message = WalkGrid(formulas, inputs.Limits, Steps, *Store, points, cancelled,
+            End.Message = WalkGrid(formulas, inputs.Limits, Steps, Store, points, cancelled,
                                    position, stopped);
         if (!End.Message.empty()) End.Kind = TSamplingEnd::TKind::Message;
     } catch (const TFloatFault& fault) {
@@ -233,8 +246,9 @@ std::string_view TSurfaceSampling::Place(TPoint3D eye, std::span<TQuad> quads, i
     cells = 0;
     if (!End.StepsSet) RaiseFloatFault(End.Fault);
     steps = Steps;
-    const int copied = End.Cells + (End.Cells < QuadCapacity ? 1 : 0);
-    std::copy_n(Store->begin(), copied, quads.begin());
+    // The unfinished cell too, where the walk began one.
+    const size_t copied = std::min(Store.size(), static_cast<size_t>(End.Cells) + 1);
+    std::copy_n(Store.begin(), copied, quads.begin());
     // The depth of each cell whose P0 the walk reached, in the walk's order: a depth that
     // overflows ends the drawing there, before anything the walk met later.
     for (; cells < End.Cells; ++cells)

@@ -2,12 +2,11 @@
 // parameter grid that fills the cell list, kept for any number of views.
 #pragma once
 
-#include <array>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/quads.h"
@@ -74,7 +73,7 @@ class TSurfaceSampling {
                            TGridSteps& steps) const;
 
     // The distinct points of the cells, which their PointIndex name.
-    std::span<const TPoint3D> Points() const { return {PointStore->data(), PointCount}; }
+    std::span<const TPoint3D> Points() const { return {PointStore.data(), PointCount}; }
 
   private:
     void Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled);
@@ -84,7 +83,10 @@ class TSurfaceSampling {
     bool Valid = false;
     TGridSteps Steps;
     TSamplingEnd End;
-    std::unique_ptr<std::array<TQuad, QuadCapacity>> Store;
-    std::unique_ptr<std::array<TPoint3D, PointCapacity>> PointStore;
+    // The cells and the points as the walk found them. They grow as a walk needs them, up to
+    // QuadCapacity and PointCapacity, and keep their room: only a walk longer than any before
+    // allocates.
+    std::vector<TQuad> Store;
+    std::vector<TPoint3D> PointStore;
     size_t PointCount = 0;
 };
