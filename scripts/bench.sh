@@ -33,15 +33,17 @@ scripts/xvfb-test.sh --drag-benchmark build | grep -E '^(drag of|FAIL)'
 
 # Median wall time of a command over RUNS runs, in milliseconds.
 RUNS="${RUNS:-30}"
-now_us() { echo $(( $(date +%s%N) / 1000 )); }
+# The clock is bash's own EPOCHREALTIME (in the C locale, a point before its microseconds): no
+# process is started to read it, so nothing but the command falls between two readings.
+export LC_ALL=C
 median() { sort -n | awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] / 1000 }'; }
 median_ms() {
     local times=()
     for _ in $(seq "$RUNS"); do
         local start
-        start=$(now_us)
+        start=${EPOCHREALTIME/./}
         "$@" > /dev/null 2>&1
-        times+=($(( $(now_us) - start )))
+        times+=($(( ${EPOCHREALTIME/./} - start )))
     done
     printf '%s\n' "${times[@]}" | median
 }
@@ -64,12 +66,12 @@ echo "=== whole process, linpersp-render and gnuplot in turn, median of $RUNS ru
 render_times=()
 gnuplot_times=()
 for _ in $(seq "$RUNS"); do
-    start=$(now_us)
+    start=${EPOCHREALTIME/./}
     build/linpersp-render -o "$work/torus.png" > /dev/null 2>&1
-    render_times+=($(( $(now_us) - start )))
-    start=$(now_us)
+    render_times+=($(( ${EPOCHREALTIME/./} - start )))
+    start=${EPOCHREALTIME/./}
     gnuplot "$work/torus.gp" > /dev/null 2>&1
-    gnuplot_times+=($(( $(now_us) - start )))
+    gnuplot_times+=($(( ${EPOCHREALTIME/./} - start )))
 done
 render_ms="$(printf '%s\n' "${render_times[@]}" | median)"
 gnuplot_ms="$(printf '%s\n' "${gnuplot_times[@]}" | median)"
