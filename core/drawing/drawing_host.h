@@ -13,3 +13,11 @@ class TDrawingHost {
     // Whether the user has asked to stop the drawing; asked once per cell.
     virtual bool CancelRequested() { return false; }
 };
+
+// A drawing without a window (a file, a test): repaints and messages go nowhere, and nothing
+// asks it to stop.
+class TNoWindowHost : public TDrawingHost {
+  public:
+    void RepaintPicture() override {}
+    void ShowError(std::string_view) override {}
+};

@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "core/drawing/colours.h"
 #include "core/perspective/corner_pixels.h"
 #include "core/raster/raster.h"
 
@@ -65,28 +64,13 @@ class TFoundCorners {
 // that a drawing allocates nothing and touches no more memory than its points need.
 std::vector<TPointPixel> DrawingPixels;
 
-// The cell's two triangles and their edges in their order, each facing test made just before
-// its triangle is filled (a fault there leaves what came before painted).
-template <typename TDraw> void Paint(const TQuad& quad, const TCamera& camera, TDraw& draw) {
-    const auto& [p0, p1, p2, p3] = quad.Corner;
-    const bool frontA = FacesEye(p0, p1, p2, camera.Eye);
-    draw.Fill({0, 1, 2}, frontA ? FrontColor : BackColor);
-    draw.Edge({0, 1});
-    draw.Edge({1, 2});
-    const bool frontB = FacesEye(p2, p3, p0, camera.Eye);
-    draw.Fill({2, 3, 0}, frontB ? FrontColor : BackColor);
-    draw.Edge({2, 3});
-    draw.Edge({3, 0});
-    if (frontA != frontB) draw.Edge({0, 2});
-}
-
 } // namespace
 
 void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
                TPicture& picture) {
     TCornerPixels corners(camera, mapping, quad.Corner);
     TRequestedCorners draw(corners, picture);
-    Paint(quad, camera, draw);
+    PaintCellSteps(quad, camera.Eye, draw);
 }
 
 bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points,
@@ -103,10 +87,10 @@ bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points
         std::array<TPixelPoint, 4> pixels;
         if (corners.FindAllShared(pixels)) {
             TFoundCorners draw(pixels, picture);
-            Paint(cells[i], camera, draw);
+            PaintCellSteps(cells[i], camera.Eye, draw);
         } else {
             TRequestedCorners draw(corners, picture);
-            Paint(cells[i], camera, draw);
+            PaintCellSteps(cells[i], camera.Eye, draw);
         }
         if (i % 100 == 0) {
             host.RepaintPicture();

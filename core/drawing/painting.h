@@ -2,8 +2,10 @@
 // face the eye, with black edges.
 #pragma once
 
+#include <array>
 #include <span>
 
+#include "core/drawing/colours.h"
 #include "core/drawing/drawing_host.h"
 #include "core/drawing/quads.h"
 #include "core/perspective/camera.h"
@@ -16,10 +18,25 @@
 // double range.
 bool FacesEye(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye);
 
-// Triangle A = (P0, P1, P2) filled, its edges P0 P1 and P1 P2; triangle B = (P2, P3, P0)
-// filled, its edges P2 P3 and P3 P0; the diagonal P0 P2 only where the cell folds from its
-// front to its back side. A triangle faces the eye when the angle between the view vector
-// (from its middle corner to the eye) and its normal is below 90 degrees.
+// The steps of painting one cell, in their order, through draw: draw.Fill(corners, colour)
+// fills triangle A = (P0, P1, P2), then draw.Edge(corners) draws its edges P0 P1 and P1 P2;
+// then triangle B = (P2, P3, P0) and its edges P2 P3 and P3 P0; last the diagonal P0 P2, only
+// where the cell folds from its front to its back side. Each facing test comes just before its
+// triangle, so a fault there leaves what came before drawn. Corners are indices 0 to 3.
+template <typename TDraw> void PaintCellSteps(const TQuad& quad, TPoint3D eye, TDraw& draw) {
+    const auto& [p0, p1, p2, p3] = quad.Corner;
+    const bool frontA = FacesEye(p0, p1, p2, eye);
+    draw.Fill(std::array<int, 3>{0, 1, 2}, frontA ? FrontColor : BackColor);
+    draw.Edge(std::array<int, 2>{0, 1});
+    draw.Edge(std::array<int, 2>{1, 2});
+    const bool frontB = FacesEye(p2, p3, p0, eye);
+    draw.Fill(std::array<int, 3>{2, 3, 0}, frontB ? FrontColor : BackColor);
+    draw.Edge(std::array<int, 2>{2, 3});
+    draw.Edge(std::array<int, 2>{3, 0});
+    if (frontA != frontB) draw.Edge(std::array<int, 2>{0, 2});
+}
+
+// The cell's steps painted into the picture, each corner projected once for the cell.
 void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
                TPicture& picture);
 

@@ -18,13 +18,6 @@
 
 namespace {
 
-// A drawing for a file has no window to repaint or to show a box.
-class TNoWindow : public TDrawingHost {
-  public:
-    void RepaintPicture() override {}
-    void ShowError(std::string_view) override {}
-};
-
 // Whether the painting has begun: it changes a pixel with its first shape, while a fault
 // before it (in sampling, say) leaves the cleared picture as it was.
 bool PaintingBegan(const TPicture& picture) {
@@ -62,10 +55,11 @@ bool WriteVector(const TDrawingInputs& inputs, const TPicture& picture, const TD
 } // namespace
 
 TDrawingEnd DrawPicture(const TDrawingInputs& inputs, TPictureSize size, TPicture& picture) {
-    picture.PrepareImage(std::clamp(size.Width, 1, MaxPictureSide),
-                         std::clamp(size.Height, 1, MaxPictureSide));
+    // The drawing clears the picture first: painting it white before would be work for nothing.
+    picture.Resize(std::clamp(size.Width, 1, MaxPictureSide),
+                   std::clamp(size.Height, 1, MaxPictureSide));
     TDrawingEnd end;
-    TNoWindow host;
+    TNoWindowHost host;
     // Kept from one picture to the next: the frames of a turntable are views of one surface,
     // sampled once.
     static TSurfaceSampling sampling;

@@ -1,7 +1,6 @@
-// Tracing the painting's shapes: PaintQuad's steps, with the exact coordinates kept.
+// Tracing the painting's shapes: the painting's own steps, with the exact coordinates kept.
 #include "core/output/vector_drawing.h"
 
-#include "core/drawing/colours.h"
 #include "core/drawing/painting.h"
 #include "core/numeric/extended.h"
 #include "core/perspective/corner_pixels.h"
@@ -56,27 +55,12 @@ class TCellTracer {
     TCornerPixels Corners;
 };
 
-// PaintQuad's order, step for step: the facing tests where it makes them, so that a fault in
-// one of them comes at the same point.
-void TraceQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
-               const TPicture& picture, TVectorSink& sink) {
-    const auto& [p0, p1, p2, p3] = quad.Corner;
-    TCellTracer cell(camera, mapping, picture, quad, sink);
-    const bool frontA = FacesEye(p0, p1, p2, camera.Eye);
-    cell.Fill({0, 1, 2}, frontA ? FrontColor : BackColor);
-    cell.Edge({0, 1});
-    cell.Edge({1, 2});
-    const bool frontB = FacesEye(p2, p3, p0, camera.Eye);
-    cell.Fill({2, 3, 0}, frontB ? FrontColor : BackColor);
-    cell.Edge({2, 3});
-    cell.Edge({3, 0});
-    if (frontA != frontB) cell.Edge({0, 2});
-}
-
 } // namespace
 
 void TraceSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
                   const TPicture& picture, TVectorSink& sink) {
-    for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i)
-        TraceQuad(cells[i], camera, mapping, picture, sink);
+    for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i) {
+        TCellTracer cell(camera, mapping, picture, cells[i], sink);
+        PaintCellSteps(cells[i], camera.Eye, cell);
+    }
 }

@@ -5,12 +5,19 @@
 #include <cstddef>
 #include <cstring>
 
-void TPicture::PrepareImage(int width, int height) {
+void TPicture::Resize(int width, int height) {
     PixelWidth = std::clamp(width, 0, MaxPictureSide);
     PixelHeight = std::clamp(height, 0, MaxPictureSide);
     const size_t bytes = static_cast<size_t>(BytesPerLine()) * PixelHeight;
     // A vector that shrinks keeps its memory: only growing beyond it allocates.
     if (Pixels.size() < bytes + PicturePadding) Pixels.resize(bytes + PicturePadding);
+    // Bytes kept from an earlier picture may hold a 254.
+    MayHold254 = true;
+}
+
+void TPicture::PrepareImage(int width, int height) {
+    Resize(width, height);
+    const size_t bytes = static_cast<size_t>(BytesPerLine()) * PixelHeight;
     std::fill(Pixels.begin(), Pixels.begin() + static_cast<std::ptrdiff_t>(bytes), 255);
     MayHold254 = false;
 }

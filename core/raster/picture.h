@@ -94,6 +94,10 @@ class TPicture {
     // drawing again at the same size allocates nothing.
     void PrepareImage(int width, int height);
 
+    // Gives the picture its size as PrepareImage does, without painting it: what it shows is
+    // left for a drawing, which clears it first.
+    void Resize(int width, int height);
+
     // Sets every pixel to the colour, row by row.
     void ClearImage(TColor colour);
 

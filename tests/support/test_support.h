@@ -8,13 +8,6 @@
 #include "core/drawing/surface_drawing.h"
 #include "core/raster/picture.h"
 
-// The drawing needs no window: repaints and messages go nowhere.
-class TNoWindowHost : public TDrawingHost {
-  public:
-    void RepaintPicture() override {}
-    void ShowError(std::string_view) override {}
-};
-
 // The Start command without a window: reads the texts and draws them, sampling anew into one
 // sampling kept for the whole program. Returns the input whose text is not a number, when one
 // is not (nothing is drawn then). Faults propagate.
