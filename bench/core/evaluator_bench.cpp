@@ -52,15 +52,9 @@ double ParamS(int64_t i) {
     return 3.14 + 3.14 * static_cast<double>(i % 991) / 991;
 }
 
-// The prepared formula, as a drawing evaluates: prepared once, evaluated again and again.
-void BM_Linpersp(benchmark::State& benchState, const TBenchFormula* formula) {
-    TRpnProgram program;
-    if (!CompileFormula(formula->Ours, program).empty()) {
-        benchState.SkipWithError("does not compile");
-        return;
-    }
-    static TPreparedFormula prepared;
-    PrepareFormula(program, prepared);
+// Times evaluate(variables, message) at parameters that sweep the default ranges.
+template <typename TEvaluate>
+void TimeEvaluations(benchmark::State& benchState, TEvaluate evaluate) {
     TFormulaVariables variables;
     int64_t i = 0;
     for (auto _ : benchState) {
@@ -69,31 +63,38 @@ void BM_Linpersp(benchmark::State& benchState, const TBenchFormula* formula) {
         ++i;
         benchmark::DoNotOptimize(variables);
         std::string_view message;
-        const double value = EvaluatePrepared(prepared, message, variables);
+        const double value = evaluate(variables, message);
         benchmark::DoNotOptimize(value);
         benchmark::DoNotOptimize(message);
     }
 }
 
+// The formula's program, or a skipped benchmark when it does not compile.
+bool Compile(benchmark::State& benchState, const TBenchFormula* formula, TRpnProgram& program) {
+    if (CompileFormula(formula->Ours, program).empty()) return true;
+    benchState.SkipWithError("does not compile");
+    return false;
+}
+
+// The prepared formula, as a drawing evaluates: prepared once, evaluated again and again.
+void BM_Linpersp(benchmark::State& benchState, const TBenchFormula* formula) {
+    TRpnProgram program;
+    if (!Compile(benchState, formula, program)) return;
+    static TPreparedFormula prepared;
+    PrepareFormula(program, prepared);
+    TimeEvaluations(benchState, [](const TFormulaVariables& variables, std::string_view& message) {
+        return EvaluatePrepared(prepared, message, variables);
+    });
+}
+
 // The plain walk over the compiled program, the evaluator that the prepared one must agree with.
 void BM_Walk(benchmark::State& benchState, const TBenchFormula* formula) {
     TRpnProgram program;
-    if (!CompileFormula(formula->Ours, program).empty()) {
-        benchState.SkipWithError("does not compile");
-        return;
-    }
-    TFormulaVariables variables;
-    int64_t i = 0;
-    for (auto _ : benchState) {
-        variables.R = ParamR(i);
-        variables.S = ParamS(i);
-        ++i;
-        benchmark::DoNotOptimize(variables);
-        std::string_view message;
-        const double value = EvaluateFormula(program, message, variables);
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(message);
-    }
+    if (!Compile(benchState, formula, program)) return;
+    TimeEvaluations(benchState,
+                    [&program](const TFormulaVariables& variables, std::string_view& message) {
+                        return EvaluateFormula(program, message, variables);
+                    });
 }
 
 void BM_Muparser(benchmark::State& benchState, const TBenchFormula* formula) {

@@ -12,30 +12,21 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class OutputFileTest : public testing::Test {
+class OutputFileTest : public TScratchFolderTest {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "output-file-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
+        TScratchFolderTest::SetUp();
         OldMask = umask(022);
     }
     void TearDown() override {
         umask(OldMask);
-        fs::remove_all(Folder);
-    }
-
-    std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
+        TScratchFolderTest::TearDown();
     }
 
     static void Create(const std::string& path, const std::string& text, mode_t mode) {
@@ -64,7 +55,6 @@ class OutputFileTest : public testing::Test {
         });
     }
 
-    fs::path Folder;
     mode_t OldMask = 0;
 };
 

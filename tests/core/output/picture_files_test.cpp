@@ -18,30 +18,14 @@
 #include "core/drawing/colours.h"
 #include "core/output/raster_files.h"
 #include "core/output/vector_files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder of its own for each test.
-class PictureFilesTest : public testing::Test {
+class PictureFilesTest : public TScratchFolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "picture-files-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(Folder); }
-
-    std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
     // What a writer puts into a stream, as text.
     template <typename TWrite> static std::string Written(TWrite&& write) {
         char* buffer = nullptr;
@@ -53,8 +37,6 @@ class PictureFilesTest : public testing::Test {
         std::free(buffer);
         return text;
     }
-
-    fs::path Folder;
 };
 
 // The frames of a GIF as giflib decodes them, each composed over the one before.
