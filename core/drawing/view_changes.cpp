@@ -39,6 +39,16 @@ std::optional<double> NumberOf(const TPanelTexts& texts, TEdit edit) {
     return ReadNumber(texts[edit]);
 }
 
+// The window's four edges as their texts give them; nothing when one is not a number.
+std::optional<TPictureWindow> ReadWindow(const TPanelTexts& texts) {
+    const std::optional<double> x1 = NumberOf(texts, TEdit::X1);
+    const std::optional<double> x2 = NumberOf(texts, TEdit::X2);
+    const std::optional<double> y1 = NumberOf(texts, TEdit::Y1);
+    const std::optional<double> y2 = NumberOf(texts, TEdit::Y2);
+    if (!x1 || !x2 || !y1 || !y2) return std::nullopt;
+    return TPictureWindow{*x1, *x2, *y1, *y2};
+}
+
 // The window's edges with the top edge derived for the view's proportions.
 std::optional<TPanelTexts> WithWindow(TPanelTexts texts, double x1, double x2, double y1,
                                       int decimals, int width, int height) {
@@ -88,15 +98,12 @@ std::optional<TPanelTexts> TurnView(const TPanelTexts& from, double degreesAlfa,
 
 std::optional<TPanelTexts> ScaleWindow(const TPanelTexts& from, double factor, int width,
                                        int height) {
-    const std::optional<double> x1 = NumberOf(from, TEdit::X1);
-    const std::optional<double> x2 = NumberOf(from, TEdit::X2);
-    const std::optional<double> y1 = NumberOf(from, TEdit::Y1);
-    const std::optional<double> y2 = NumberOf(from, TEdit::Y2);
-    if (!x1 || !x2 || !y1 || !y2) return std::nullopt;
-    const double centreX = (*x1 + *x2) / 2;
-    const double centreY = (*y1 + *y2) / 2;
-    const double halfWidth = (*x2 - *x1) / 2 * factor;
-    const double halfHeight = (*y2 - *y1) / 2 * factor;
+    const std::optional<TPictureWindow> window = ReadWindow(from);
+    if (!window) return std::nullopt;
+    const double centreX = (window->X1 + window->X2) / 2;
+    const double centreY = (window->Y1 + window->Y2) / 2;
+    const double halfWidth = (window->X2 - window->X1) / 2 * factor;
+    const double halfHeight = (window->Y2 - window->Y1) / 2 * factor;
     const int decimals = DecimalsFor(std::fabs(halfWidth * 2) / PictureWidth);
     return WithWindow(from, centreX - halfWidth, centreX + halfWidth, centreY - halfHeight,
                       decimals, width, height);
@@ -104,17 +111,14 @@ std::optional<TPanelTexts> ScaleWindow(const TPanelTexts& from, double factor, i
 
 std::optional<TPanelTexts> MoveWindow(const TPanelTexts& from, int dx, int dy, int width,
                                       int height) {
-    const std::optional<double> x1 = NumberOf(from, TEdit::X1);
-    const std::optional<double> x2 = NumberOf(from, TEdit::X2);
-    const std::optional<double> y1 = NumberOf(from, TEdit::Y1);
-    const std::optional<double> y2 = NumberOf(from, TEdit::Y2);
-    if (!x1 || !x2 || !y1 || !y2) return std::nullopt;
+    const std::optional<TPictureWindow> window = ReadWindow(from);
+    if (!window) return std::nullopt;
     // One pixel of the picture in units of the picture plane.
-    const double unitX = (*x2 - *x1) / PictureWidth;
-    const double unitY = (*y2 - *y1) / PictureHeight;
+    const double unitX = (window->X2 - window->X1) / PictureWidth;
+    const double unitY = (window->Y2 - window->Y1) / PictureHeight;
     const int decimals = DecimalsFor(std::fabs(unitX));
-    return WithWindow(from, *x1 - dx * unitX, *x2 - dx * unitX, *y1 + dy * unitY, decimals, width,
-                      height);
+    return WithWindow(from, window->X1 - dx * unitX, window->X2 - dx * unitX,
+                      window->Y1 + dy * unitY, decimals, width, height);
 }
 
 std::optional<TPanelTexts> ScaleDistance(const TPanelTexts& from, double factor) {

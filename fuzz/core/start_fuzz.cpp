@@ -39,20 +39,6 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-// Records what the drawing asks of its window.
-class TRecordingHost : public TDrawingHost {
-  public:
-    void RepaintPicture() override { ++Repaints; }
-    void ShowError(std::string_view message) override {
-        ++Messages;
-        Shown = message;
-    }
-
-    int Repaints = 0;
-    int Messages = 0;
-    std::string Shown;
-};
-
 // The texts of the input, or nothing when one is beyond the limits.
 bool ReadTexts(std::string_view input, TPanelTexts& texts) {
     int powers = 0;
@@ -131,20 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         if (DrawTexts(texts, Picture, host, report)) {
             // A text that is not a number: nothing is drawn.
-            Require(OnlyColours(Picture, {TColor{255, 255, 255}}) && host.Repaints == 0);
+            Require(OnlyColours(Picture, {TColor{255, 255, 255}}) && host.Repaints() == 0);
             return 0;
         }
     } catch (const TFloatFault&) {
         faulted = true; // reading a number or drawing; what was painted stays
     }
     Require(report.Cells >= 0 && report.Cells <= static_cast<int>(QuadCapacity));
-    Require(host.Messages == (report.Message.empty() ? 0 : 1));
+    Require(host.Errors.size() == (report.Message.empty() ? 0u : 1u));
     if (!report.Message.empty()) {
-        Require(!faulted && host.Shown == report.Message && IsDrawingMessage(report.Message));
+        Require(!faulted && host.Errors.back() == report.Message &&
+                IsDrawingMessage(report.Message));
         Require(OnlyColours(Picture, {BackgroundColor}));
         return 0;
     }
-    if (faulted && host.Repaints == 0) {
+    if (faulted && host.Repaints() == 0) {
         // A number too large: the fault came before the drawing began (a fault in the drawing
         // repaints what was painted so far).
         Require(OnlyColours(Picture, {TColor{255, 255, 255}}) && report.Cells == 0);

@@ -1,12 +1,32 @@
 // Shared by the tests and the benchmarks: a drawing without a window, and counting colours.
 #pragma once
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/parameters.h"
 #include "core/drawing/surface_drawing.h"
 #include "core/raster/picture.h"
+
+// Records what the drawing asks of its window, in order: "repaint" or "error", and the texts of
+// the errors.
+class TRecordingHost : public TDrawingHost {
+  public:
+    void RepaintPicture() override { Calls.push_back("repaint"); }
+    void ShowError(std::string_view message) override {
+        Calls.push_back("error");
+        Errors.emplace_back(message);
+    }
+    int Repaints() const {
+        return static_cast<int>(std::count(Calls.begin(), Calls.end(), "repaint"));
+    }
+
+    std::vector<std::string> Calls;
+    std::vector<std::string> Errors;
+};
 
 // The Start command without a window: reads the texts and draws them, sampling anew into one
 // sampling kept for the whole program. Returns the input whose text is not a number, when one

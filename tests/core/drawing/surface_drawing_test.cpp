@@ -20,18 +20,6 @@
 
 namespace {
 
-// Records what the drawing asks of its window.
-class TRecordingHost : public TDrawingHost {
-  public:
-    void RepaintPicture() override { Calls.push_back("repaint"); }
-    void ShowError(std::string_view message) override {
-        Calls.push_back("error");
-        Errors.emplace_back(message);
-    }
-    std::vector<std::string> Calls;
-    std::vector<std::string> Errors;
-};
-
 bool OnlyBackground(const TPicture& picture) {
     return CountColour(picture, BackgroundColor) == PictureWidth * PictureHeight;
 }
