@@ -19,7 +19,7 @@ echo "=== raster_bench"
 build/bench/raster_bench --benchmark_min_time=1
 echo "=== drawing_bench"
 build/bench/drawing_bench --benchmark_min_time=1
-# One design drawing: the median CPU time of seven repetitions, with the spread.
+# One drawing of the default torus: the median CPU time of seven repetitions, with the spread.
 build/bench/drawing_bench --benchmark_filter='^DesignTorus$' --benchmark_min_time=0.5 \
     --benchmark_repetitions=7 --benchmark_format=csv 2> /dev/null |
     awk -F, '$1 == "\"DesignTorus\"" { print $4 }' | sort -n > "$work/design.txt"

@@ -1,4 +1,4 @@
-// Time per evaluation of compiled formulas and of the design grid, side by side with muparser on
+// Time per evaluation of compiled formulas and of the default grid, side by side with muparser on
 // the same formulas and points, and of IntPower with the largest exponents.
 #include <array>
 #include <bit>
@@ -117,9 +117,9 @@ void BM_Muparser(benchmark::State& benchState, const TBenchFormula* formula) {
     }
 }
 
-// The design grid: the default formulas at the 81 by 21 points of the default ranges, in the
-// order in which the drawing first meets them (cells column by column, corners P0 to P3, each
-// point once), the running r and s moved as the drawing moves them.
+// The default grid (design_grid): the default formulas at the 81 by 21 points of the default
+// ranges, in the order in which the drawing first meets them (cells column by column, corners P0 to
+// P3, each point once), the running r and s moved as the drawing moves them.
 constexpr int GridColumns = 81;
 constexpr int GridRows = 21;
 
@@ -394,7 +394,7 @@ bool SameValues() {
     return same;
 }
 
-// The grid evaluator gives at every point of the design grid what the plain walk gives.
+// The grid evaluator gives at every point of the default grid what the plain walk gives.
 bool SameGridValues() {
     TRpnProgram programs[3];
     for (int f = 0; f < 3; ++f)

@@ -258,10 +258,10 @@ TEST_F(SurfaceDrawingTest, AFaultWhilePaintingKeepsAndShowsWhatWasPainted) {
     EXPECT_GT(CountColour(Picture, FrontColor) + CountColour(Picture, BackColor), 100);
 }
 
-// The cells painted as written, each corner projected anew by FillTriangle3D and
+// The cells painted one primitive at a time, each corner projected anew by FillTriangle3D and
 // DrawSegment3D: the picture the drawing must give byte for byte.
-void PaintAsWritten(int cells, const TCamera& camera, const TPixelMapping& mapping,
-                    TPicture& picture) {
+void PaintOnePrimitiveAtATime(int cells, const TCamera& camera, const TPixelMapping& mapping,
+                              TPicture& picture) {
     const auto fill = [&](TPoint3D a, TPoint3D b, TPoint3D c, bool front) {
         FillTriangle3D(camera, mapping, picture, a, b, c, front ? FrontColor : BackColor);
     };
@@ -312,7 +312,7 @@ TEST_F(SurfaceDrawingTest, PaintsTheSameBytesAsProjectingEveryCornerAnew) {
         static TPicture expected;
         expected.PrepareImage(PictureWidth, PictureHeight);
         expected.ClearImage(BackgroundColor);
-        PaintAsWritten(Report.Cells, Camera, Mapping, expected);
+        PaintOnePrimitiveAtATime(Report.Cells, Camera, Mapping, expected);
         EXPECT_TRUE(std::equal(Picture.Bytes(),
                                Picture.Bytes() + PictureBytesPerLine * PictureHeight,
                                expected.Bytes()));

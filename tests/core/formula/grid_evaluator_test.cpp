@@ -113,17 +113,17 @@ int ExpectSameOnGrid(const TSurface& surface, const TRanges& ranges) {
     return corners;
 }
 
-const TRanges DesignRanges{0, 6.28, 3.14, 6.28};
+const TRanges DefaultRanges{0, 6.28, 3.14, 6.28};
 
-TEST(GridEvaluatorTest, DesignSurfaceAtEveryCorner) {
+TEST(GridEvaluatorTest, DefaultTorusAtEveryCorner) {
     EXPECT_EQ(
-        ExpectSameOnGrid({"sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)"}, DesignRanges),
+        ExpectSameOnGrid({"sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)"}, DefaultRanges),
         80 * 20 * 4);
 }
 
 TEST(GridEvaluatorTest, AgreesWithTheWalkOnRandomSurfaces) {
     TRandomFormulas formulas(14);
-    const TRanges ranges[] = {DesignRanges,
+    const TRanges ranges[] = {DefaultRanges,
                               {-3, 3, -3, 3},
                               {-1, 1, 0, 2, 12, 7},
                               {1e-16, 2e-15, -1e-15, 1e-15, 9, 9},
@@ -154,7 +154,7 @@ TEST(GridEvaluatorTest, PartsThatFailMeetTheDrawingWhereTheWalkDoes) {
     };
     for (const TSurface& surface : surfaces) {
         SCOPED_TRACE(surface.X + " | " + surface.Y + " | " + surface.Z);
-        EXPECT_GT(ExpectSameOnGrid(surface, DesignRanges), 0);
+        EXPECT_GT(ExpectSameOnGrid(surface, DefaultRanges), 0);
     }
 }
 
@@ -220,7 +220,7 @@ TEST(GridEvaluatorTest, AllocatesNothing) {
     Grid.Prepare(programs[0], programs[1], programs[2]);
     int corners = 0;
     TGridPoint point;
-    WalkCorners(DesignRanges, [&](double r, double s) {
+    WalkCorners(DefaultRanges, [&](double r, double s) {
         corners += Grid.Evaluate(r, s, point).empty();
         return true;
     });

@@ -94,8 +94,8 @@ bool Inside(const TPicture& picture, TPixelPoint p) {
     return p.x >= 0 && p.x < picture.Width() && p.y >= 0 && p.y < picture.Height();
 }
 
-// The fill as literally described: the outline in the marker colour, then on each row the
-// first marker from the left and the first from the right within the bounding box.
+// The fill in its plainest form, marker pixels and all: the outline in the marker colour, then on
+// each row the first marker from the left and the first from the right within the bounding box.
 void LiteralFillTriangle(TPicture& picture, TPixelPoint p1, TPixelPoint p2, TPixelPoint p3,
                          TColor colour) {
     const int minX = std::min({p1.x, p2.x, p3.x});
