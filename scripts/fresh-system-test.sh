@@ -44,20 +44,9 @@ done
 [ -x "$BUILD/linpersp" ] && [ -x "$BUILD/linpersp-render" ] ||
     die "$BUILD holds no linpersp and linpersp-render"
 
-passed=0
-failed=0
-check() { # description, then a command that must succeed
-    local description="$1"
-    shift
-    if "$@"; then
-        echo "ok: $description"; passed=$((passed + 1))
-    else
-        echo "FAILED: $description"; failed=$((failed + 1))
-    fi
-}
+source "$ROOT/tests/support/checks.sh"
 finish() {
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
+    report_checks
     exit
 }
 started=$SECONDS

@@ -18,27 +18,8 @@ APT=(apt-get -y -q -o DPkg::Lock::Timeout=600)
 WORK="$(mktemp -d)"
 installed=0
 pulled_in=()
-passes=0
-failures=0
+source "$ROOT/tests/support/checks.sh"
 
-check() { # description, then a command that must succeed
-    local description="$1"
-    shift
-    if "$@"; then
-        echo "ok: $description"; passes=$((passes + 1))
-    else
-        echo "FAILED: $description"; failures=$((failures + 1))
-    fi
-}
-same() { # description, expected, actual
-    if [ "$2" = "$3" ]; then
-        echo "ok: $1"; passes=$((passes + 1))
-    else
-        echo "FAILED: $1"
-        diff <(echo "$2") <(echo "$3") | sed 's/^/    /'
-        failures=$((failures + 1))
-    fi
-}
 die() { echo "package-test: $*" >&2; exit 2; }
 field() { grep -E "^$1: " <<<"$2" | sed -E "s/^$1: //"; }
 is_installed() { dpkg-query -W -f '${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -53,7 +34,7 @@ png_size() { # width x height from a PNG's header
 remove_package() {
     [ "$installed" -eq 1 ] || return 0
     "${APT[@]}" remove linpersp "${pulled_in[@]}" > "$WORK/remove.log" 2>&1 ||
-        { cat "$WORK/remove.log"; echo "FAILED: apt-get remove"; failures=$((failures + 1)); }
+        { cat "$WORK/remove.log"; fail "apt-get remove"; }
     installed=0
 }
 trap 'remove_package; rm -rf "$WORK"' EXIT
@@ -215,5 +196,4 @@ leftovers="$(ls -d /usr/bin/linpersp /usr/bin/linpersp-render "$page" "$desktop"
 same "no installed file left" "" "$leftovers"
 same "the installed packages are as before" "$before" "$(dpkg-query -W -f '${Package} ${Version}\n' | sort)"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report_checks

@@ -6,22 +6,8 @@ BUILD="${1:?build folder}"
 RENDER="$BUILD/linpersp-render"
 PACKAGING="$(cd "$(dirname "$0")/../.." && pwd)/packaging"
 PAGE="$PACKAGING/linpersp-render.1"
-failures=0
+source "$(dirname "$0")/../support/checks.sh"
 
-check() { # description, then a command that must succeed
-    local description="$1"
-    shift
-    if "$@"; then echo "ok: $description"; else echo "FAILED: $description"; failures=$((failures + 1)); fi
-}
-same() { # description, expected, actual: equal sets, one item a line
-    if [ "$2" = "$3" ]; then
-        echo "ok: $1"
-    else
-        echo "FAILED: $1"
-        diff <(echo "$2") <(echo "$3") | sed 's/^/    /'
-        failures=$((failures + 1))
-    fi
-}
 # Option names at the start of a word: "--alpha", "-o"; not "linpersp-render" or "-6.5".
 option_names() { grep -oP '(?<![\w-])--?[a-z][a-z0-9-]*' | sort -u; }
 
@@ -69,5 +55,4 @@ else
     echo "skipped: desktop-file-validate is not installed (Debian package desktop-file-utils)"
 fi
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+report_checks

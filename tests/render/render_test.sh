@@ -10,22 +10,8 @@ CHECK=(/usr/bin/python3 "$HERE/picture_check.py") # Pillow is Debian's python3-p
 # The scratch folder lives in the build folder, out of reach of anything that clears /tmp.
 WORK="$(mktemp -d "$(cd "$BUILD" && pwd)/render-test.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
-failures=0
+source "$HERE/../support/checks.sh"
 
-check() { # description, then a command that must succeed
-    local description="$1"
-    shift
-    if "$@"; then echo "ok: $description"; else echo "FAILED: $description"; failures=$((failures + 1)); fi
-}
-same() { # description, expected, actual
-    if [ "$2" = "$3" ]; then
-        echo "ok: $1"
-    else
-        echo "FAILED: $1"
-        diff <(echo "$2") <(echo "$3") | sed 's/^/    /'
-        failures=$((failures + 1))
-    fi
-}
 field() { grep -E "^$1: " <<<"$2" | sed -E "s/^$1: //"; }
 summary() { "${CHECK[@]}" summary "$1" 2>&1; }
 
@@ -289,5 +275,4 @@ same "interrupted writes leave no stray file" "big.png" "$(ls -A)"
 cd "$WORK" || exit 1
 
 check "--help" bash -c "'$RENDER' --help | grep -q '^Usage: linpersp-render'"
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+report_checks
