@@ -25,5 +25,6 @@ constexpr int PointCapacity = 4 * QuadCapacity;
 std::span<TQuad, QuadCapacity> Quads();
 
 // Sorts quads[lo..hi] ascending by Depth with the program's own quicksort (middle pivot,
-// scans from both ends), so equal keys end up in its order. 0 <= lo, hi < quads.size().
+// scans from both ends), so equal keys end up in its order. 0 <= lo, hi < quads.size(), and
+// at most QuadCapacity entries.
 void SortQuads(std::span<TQuad> quads, int lo, int hi);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/drawing/colours.h"
@@ -332,6 +333,52 @@ TEST(SortQuadsTest, EqualKeysFallAsTheQuicksortOrdersThem) {
     const double labels[] = {3, 1, 0, 2};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(quads[i].Corner[0].X, labels[i]) << i;
+}
+
+// The quicksort step by step on whole records, exchanging all of a cell at every step.
+void QuicksortRecords(std::vector<TQuad>& quads, int lo, int hi) {
+    int i = lo;
+    int j = hi;
+    const double pivot = quads[(lo + hi) / 2].Depth;
+    do {
+        while (quads[i].Depth < pivot)
+            ++i;
+        while (pivot < quads[j].Depth)
+            --j;
+        if (i <= j) {
+            std::swap(quads[i], quads[j]);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    if (lo < j) QuicksortRecords(quads, lo, j);
+    if (i < hi) QuicksortRecords(quads, i, hi);
+}
+
+// Ties are where another sort would differ: with few distinct keys, every cell must end up
+// where the record-by-record quicksort puts it, on the whole list and on a part of it.
+TEST(SortQuadsTest, TiesEndUpWhereTheRecordQuicksortPutsThem) {
+    std::mt19937 random(11);
+    for (const int distinct : {1, 2, 3, 17, 1000}) {
+        SCOPED_TRACE(distinct);
+        std::vector<TQuad> quads(3000);
+        for (size_t i = 0; i < quads.size(); ++i) {
+            quads[i].Depth = static_cast<double>(random() % distinct);
+            quads[i].Corner[0].X = static_cast<double>(i);
+            quads[i].PointIndex[3] = static_cast<uint32_t>(i);
+        }
+        for (const auto& [lo, hi] : {std::pair{0, 2999}, std::pair{700, 2100}}) {
+            std::vector<TQuad> expected = quads;
+            std::vector<TQuad> sorted = quads;
+            QuicksortRecords(expected, lo, hi);
+            SortQuads(sorted, lo, hi);
+            for (size_t i = 0; i < quads.size(); ++i) {
+                ASSERT_EQ(sorted[i].Corner[0].X, expected[i].Corner[0].X) << i;
+                ASSERT_EQ(sorted[i].PointIndex[3], expected[i].PointIndex[3]) << i;
+                ASSERT_EQ(sorted[i].Depth, expected[i].Depth) << i;
+            }
+        }
+    }
 }
 
 TEST(SortQuadsTest, AgreesWithStdSortOnManyShapesOfInput) {
