@@ -7,22 +7,18 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/formula/grid_evaluator.h"
 #include "core/numeric/extended.h"
 
 namespace {
 
-// The three formulas of the drawing under way at the points of its grid: the parts that read
-// only r or only s are computed once for each of their values. Large, so kept for the program;
-// one drawing at a time.
-TGridEvaluator Grid;
-
 // Evaluates x, y and z in this order at (r, s), as EvaluateFormula would one after the other;
 // stops at the first message (the point then carries no meaning).
-std::string_view EvaluatePoint(double r, double s, TPoint3D& corner) {
+std::string_view EvaluatePoint(TGridEvaluator& grid, double r, double s, TPoint3D& corner) {
     TGridPoint point;
-    const std::string_view message = Grid.Evaluate(r, s, point);
+    const std::string_view message = grid.Evaluate(r, s, point);
     corner = {point.X, point.Y, point.Z};
     return message;
 }
@@ -58,8 +54,8 @@ class TSurfacePoints {
 
     // The point at (r, s) into corner, and its place in the list of distinct points (a new
     // point is added to it).
-    std::string_view Evaluate(double r, double s, TPoint3D& corner, uint32_t& index,
-                              TPointList& list) {
+    std::string_view Evaluate(TGridEvaluator& grid, double r, double s, TPoint3D& corner,
+                              uint32_t& index, TPointList& list) {
         const auto rBits = std::bit_cast<uint64_t>(r);
         const auto sBits = std::bit_cast<uint64_t>(s);
         TEntry& entry = Entries[Slot(rBits, sBits)];
@@ -68,7 +64,7 @@ class TSurfacePoints {
             index = entry.Index;
             return {};
         }
-        const std::string_view message = EvaluatePoint(r, s, corner);
+        const std::string_view message = EvaluatePoint(grid, r, s, corner);
         if (!message.empty()) return message;
         list.MakeRoom();
         index = list.Count++;
@@ -96,7 +92,15 @@ class TSurfacePoints {
     uint64_t Generation = 0;
 };
 
-TSurfacePoints SurfacePoints;
+// What a walk works with: the three formulas of the drawing under way at the points of its
+// grid (the parts that read only r or only s computed once for each of their values), and the
+// points found. Large, so made on the heap by the first walk, not at the program's start, and
+// kept for the program; one drawing at a time.
+struct TWalkTables {
+    TGridEvaluator Grid;
+    TSurfacePoints Points;
+};
+std::unique_ptr<TWalkTables> WalkTables;
 
 // value + step and value - step in extended precision, stored as a double, as every move of
 // the running r and s is.
@@ -127,11 +131,12 @@ struct TWalkPosition {
 };
 
 // Samples one cell at the running r and s, leaving r as it was and s one step further.
-std::string_view SampleCell(const TGridSteps& steps, TRunningParameters& at, TQuad& quad,
-                            TPointList& points, TWalkPosition& position) {
+std::string_view SampleCell(TWalkTables& tables, const TGridSteps& steps,
+                            TRunningParameters& at, TQuad& quad, TPointList& points,
+                            TWalkPosition& position) {
     const auto evaluate = [&](int corner) {
-        return SurfacePoints.Evaluate(at.R, at.S, quad.Corner[corner], quad.PointIndex[corner],
-                                      points);
+        return tables.Points.Evaluate(tables.Grid, at.R, at.S, quad.Corner[corner],
+                                      quad.PointIndex[corner], points);
     };
     std::string_view message = evaluate(0);
     if (!message.empty()) return message;
@@ -156,8 +161,10 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
                           const TGridSteps& steps, std::vector<TQuad>& cells, TPointList& points,
                           const std::function<bool()>& cancelled, TWalkPosition& position,
                           bool& stopped) {
-    SurfacePoints.NewDrawing();
-    Grid.Prepare(formulas.X, formulas.Y, formulas.Z);
+    if (!WalkTables) WalkTables = std::make_unique<TWalkTables>();
+    TWalkTables& tables = *WalkTables;
+    tables.Points.NewDrawing();
+    tables.Grid.Prepare(formulas.X, formulas.Y, formulas.Z);
     TRunningParameters at{limits.R1, 0};
     do {
         at.S = limits.S1;
@@ -169,7 +176,7 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
             if (position.Cells == QuadCapacity) return MsgTooManyCells;
             MakeRoomForCell(cells, position.Cells);
             const std::string_view message =
-                SampleCell(steps, at, cells[position.Cells], points, position);
+                SampleCell(tables, steps, at, cells[position.Cells], points, position);
             if (!message.empty()) return message;
             ++position.Cells;
             position.HasP0 = false;
