@@ -10,10 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/drawing/quads.h"
 #include "core/formula/compiler.h"
 #include "core/formula/evaluator.h"
 #include "core/numeric/float_fault.h"
 #include "core/output/picture_output.h"
+#include "render/large_pages.h"
 #include "render/options.h"
 #include "render/turntable.h"
 
@@ -104,6 +106,8 @@ int RunDrawing(const TDrawingRun& run) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseLargeHeapPages();
+    UseLargePagesFor(std::as_writable_bytes(Quads()));
     HoldStandardStreams();
     // A closed pipe on the standard output is an error to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);

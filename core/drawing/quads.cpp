@@ -7,7 +7,9 @@
 
 namespace {
 
-std::array<TQuad, QuadCapacity> QuadList;
+// Starts on a 2 MB boundary, so that a program may have the part a drawing fills backed by
+// large pages (QuadListAlignment).
+alignas(QuadListAlignment) std::array<TQuad, QuadCapacity> QuadList;
 
 // A cell's depth and where it stood before the sort: what the quicksort compares, in a
 // record an eighth the size of a cell's, so that its exchanges move little.

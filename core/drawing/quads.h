@@ -1,6 +1,7 @@
 // The cells of the sampled surface and their order by depth.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -19,6 +20,10 @@ struct TQuad {
 // The cell list: one static array for the whole run of the program, refilled from index 0 by
 // every drawing.
 constexpr int QuadCapacity = 50001;
+
+// The alignment of the cell list: that of a large page, so that its first 2 MB, all that a
+// drawing of the default grid fills, can be one.
+constexpr size_t QuadListAlignment = size_t{2} << 20;
 
 // The distinct points of a sampling: each cell adds at most four.
 constexpr int PointCapacity = 4 * QuadCapacity;

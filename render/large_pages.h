@@ -1,0 +1,18 @@
+// The renderer's working memory on large pages.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+// Makes the heap hand out its memory from 2 MB pages where the kernel offers them on request,
+// for blocks of up to 32 MB. One drawing touches some hundreds of 4 KB pages (the picture, the
+// cells, the compressor's tables), and the first touch of each is a fault that costs more than
+// drawing the page's pixels; on large pages the same memory takes a few faults. Changes no
+// allocation's contents; where the C library or the kernel offers no such control, or the heap
+// is not laid out as expected, nothing changes. Call once, at the start of the program, before
+// any large block is allocated.
+void UseLargeHeapPages();
+
+// Asks for large pages for the 2 MB ranges that lie wholly inside a block of static storage
+// that a drawing fills from its start (the cell list), before any of it is touched.
+void UseLargePagesFor(std::span<std::byte> block);
