@@ -116,6 +116,24 @@ class TPicture {
         MayHold254 = MayHold254 || pattern.HasByte254();
     }
 
+    // Sets pixels one at a time to the colour: trace(set) calls set(y, x) for each, all inside
+    // the picture, and touches the picture no other way meanwhile. The rows' place and length
+    // are read once for the whole trace, not again after every byte written.
+    template <typename TTrace> void SetPixels(TColor colour, TTrace&& trace) {
+        uint8_t* const pixels = Pixels.data();
+        const std::size_t bytesPerLine = static_cast<std::size_t>(BytesPerLine());
+        const uint8_t blue = colour.Blue;
+        const uint8_t green = colour.Green;
+        const uint8_t red = colour.Red;
+        trace([=](int y, int x) {
+            uint8_t* const pixel = pixels + static_cast<std::size_t>(y) * bytesPerLine + 3 * x;
+            pixel[0] = blue;
+            pixel[1] = green;
+            pixel[2] = red;
+        });
+        MayHold254 = MayHold254 || ::HasByte254(colour);
+    }
+
     // False only when no byte of the picture's rows is 254: then no pixel has the colour that
     // the triangle fill searches for. Kept up to date by every write.
     bool MayHoldByte254() const { return MayHold254; }

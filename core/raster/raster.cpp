@@ -206,8 +206,7 @@ int LastMarker(const uint8_t* row, int from, int to) {
 
 void DrawLine(TPicture& picture, const TPixelPoint& a, const TPixelPoint& b, TColor colour) {
     if (!Inside(picture, a) || !Inside(picture, b)) return;
-    const TPixelPattern pattern(colour);
-    TraceSegment(a, b, [&](int y, int x) { picture.FillRun(y, x, x, pattern); });
+    picture.SetPixels(colour, [&](auto&& set) { TraceSegment(a, b, set); });
 }
 
 // The fill is defined as: draw the outline (p1p2, p2p3, p1p3) in the marker colour, then on
