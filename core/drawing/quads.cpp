@@ -1,7 +1,9 @@
 // The cell list and its quicksort.
 #include "core/drawing/quads.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -19,6 +21,51 @@ struct TDepthKey {
 };
 
 std::array<TDepthKey, QuadCapacity> SortKeys;
+std::array<TDepthKey, QuadCapacity> SpareKeys; // the other half of each pass of the radix sort
+
+// The bits of a double turned into an unsigned number that orders as the doubles do (-0
+// just before +0): a negative one's bits all flipped, a positive one's sign bit set.
+uint64_t OrderedBits(double value) {
+    const auto bits = std::bit_cast<uint64_t>(value);
+    constexpr uint64_t Sign = uint64_t{1} << 63;
+    return (bits & Sign) != 0 ? ~bits : bits | Sign;
+}
+
+// Sorts the keys ascending by depth, a byte of the depth's ordered bits at a time from the
+// lowest, in the order of the keys before within one byte value. A byte that is the same in
+// every key is passed over.
+void RadixSortByDepth(std::span<TDepthKey> keys) {
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (const TDepthKey& key : keys) {
+        const uint64_t bits = OrderedBits(key.Depth);
+        for (int digit = 0; digit < 8; ++digit)
+            ++counts[digit][(bits >> (8 * digit)) & 0xFF];
+    }
+    std::span<TDepthKey> from = keys;
+    std::span<TDepthKey> to = std::span(SpareKeys).first(keys.size());
+    for (int digit = 0; digit < 8; ++digit) {
+        std::array<uint32_t, 256>& count = counts[digit];
+        const uint64_t firstByte = (OrderedBits(from[0].Depth) >> (8 * digit)) & 0xFF;
+        if (count[firstByte] == keys.size()) continue;
+        uint32_t place = 0;
+        for (uint32_t& slot : count)
+            place += std::exchange(slot, place);
+        for (const TDepthKey& key : from) {
+            const uint64_t byte = (OrderedBits(key.Depth) >> (8 * digit)) & 0xFF;
+            to[count[byte]++] = key;
+        }
+        std::swap(from, to);
+    }
+    if (from.data() != keys.data()) std::copy(from.begin(), from.end(), keys.begin());
+}
+
+// Whether each depth is below the next: no two are equal (+0 and -0 are) and none is NaN.
+bool StrictlyAscending(std::span<const TDepthKey> keys) {
+    for (size_t k = 1; k < keys.size(); ++k) {
+        if (!(keys[k - 1].Depth < keys[k].Depth)) return false;
+    }
+    return true;
+}
 
 // The quicksort of SortQuads on keys[lo..hi]. Its steps depend on nothing but the depths
 // and their places, so the keys end up in the order the cells themselves would.
@@ -80,8 +127,18 @@ void SortQuads(std::span<TQuad> quads, int lo, int hi) {
     if (lo >= hi) return;
     const std::span<TQuad> cells = quads.subspan(lo, static_cast<size_t>(hi - lo) + 1);
     const std::span<TDepthKey> keys = std::span(SortKeys).first(cells.size());
-    for (uint32_t k = 0; k < cells.size(); ++k)
-        keys[k] = {cells[k].Depth, k};
-    SortKeysByDepth(keys, 0, static_cast<int>(cells.size()) - 1);
+    const auto takeKeys = [&] {
+        for (uint32_t k = 0; k < cells.size(); ++k)
+            keys[k] = {cells[k].Depth, k};
+    };
+    // Without two equal depths there is one ascending order, and any sort finds it; the
+    // radix sort does so without the quicksort's unforeseeable branches. Equal depths keep the
+    // order the quicksort gives them.
+    takeKeys();
+    RadixSortByDepth(keys);
+    if (!StrictlyAscending(keys)) {
+        takeKeys();
+        SortKeysByDepth(keys, 0, static_cast<int>(cells.size()) - 1);
+    }
     PlaceCells(cells, keys);
 }

@@ -355,18 +355,24 @@ void QuicksortRecords(std::vector<TQuad>& quads, int lo, int hi) {
     if (i < hi) QuicksortRecords(quads, i, hi);
 }
 
-// Ties are where another sort would differ: with few distinct keys, every cell must end up
-// where the record-by-record quicksort puts it, on the whole list and on a part of it.
-TEST(SortQuadsTest, TiesEndUpWhereTheRecordQuicksortPutsThem) {
-    std::mt19937 random(11);
-    for (const int distinct : {1, 2, 3, 17, 1000}) {
+// Ties are where another sort would differ: every cell must end up where the record-by-record
+// quicksort puts it, on the whole list and on a part of it, with keys from all equal to all
+// different (0 distinct: random doubles of every size and both signs), and with a single tie
+// among them.
+TEST(SortQuadsTest, CellsEndUpWhereTheRecordQuicksortPutsThem) {
+    std::mt19937_64 random(11);
+    for (const uint64_t distinct : {1, 2, 3, 17, 1000, 1000000000, 0}) {
         SCOPED_TRACE(distinct);
         std::vector<TQuad> quads(3000);
         for (size_t i = 0; i < quads.size(); ++i) {
-            quads[i].Depth = static_cast<double>(random() % distinct);
+            quads[i].Depth = distinct != 0 ? static_cast<double>(random() % distinct)
+                                           : std::ldexp(static_cast<double>(random() >> 11),
+                                                        static_cast<int>(random() % 200) - 100) *
+                                                 (random() % 2 == 0 ? 1 : -1);
             quads[i].Corner[0].X = static_cast<double>(i);
             quads[i].PointIndex[3] = static_cast<uint32_t>(i);
         }
+        if (distinct == 0) quads[2500].Depth = quads[40].Depth;
         for (const auto& [lo, hi] : {std::pair{0, 2999}, std::pair{700, 2100}}) {
             std::vector<TQuad> expected = quads;
             std::vector<TQuad> sorted = quads;
