@@ -2,7 +2,9 @@
 // that ask for another view.
 #include "windows/view_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -31,17 +33,21 @@ TPictureImage::TPictureImage(const TPicture& picture, QWidget* parent)
     : QWidget(parent), Picture(picture) {}
 
 void TPictureImage::paintEvent(QPaintEvent* event) {
-    // The picture's pixels are bytes blue, green, red (core/raster/picture.h).
-    QImage image(Picture.Bytes(), Picture.Width(), Picture.Height(), Picture.BytesPerLine(),
-                 QImage::Format_BGR888);
     // On a scaled screen the image would be enlarged; one picture pixel stays one device pixel.
     const double ratio = devicePixelRatioF();
-    image.setDevicePixelRatio(ratio);
-    // Only the part to be painted is converted and drawn.
     const QRectF target = event->rect();
     const QRectF source(target.topLeft() * ratio, target.size() * ratio);
+    // Only the rows to be painted are converted, to 32-bit pixels, which Qt draws by copying
+    // (three-byte pixels it converts itself, several times slower).
+    if (Screen.width() != Picture.Width() || Screen.height() != Picture.Height())
+        Screen = QImage(Picture.Width(), Picture.Height(), QImage::Format_RGB32);
+    const int first = std::max(0, static_cast<int>(std::floor(source.top())));
+    const int last = std::min(Picture.Height(), static_cast<int>(std::ceil(source.bottom())));
+    for (int y = first; y < last; ++y)
+        Picture.RowAsXrgb(y, reinterpret_cast<uint32_t*>(Screen.scanLine(y)));
+    Screen.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    painter.drawImage(target, image, source);
+    painter.drawImage(target, Screen, source);
 }
 
 TDraw3D::TDraw3D() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -21,6 +22,7 @@ class TPictureImage : public QWidget {
 
   private:
     const TPicture& Picture;
+    QImage Screen; // the rows last painted, as 32-bit pixels
 };
 
 // The view window: a raised panel "Panel" holding the picture's image "Image" at (1, 1), and a

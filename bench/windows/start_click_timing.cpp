@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     TControl_Panel panel;
     panel.show();
-    // Once the windows are up, five clicks, each timed until Start returns.
+    // Once the windows are up, fifteen clicks, each timed until Start returns.
     QTimer::singleShot(500, [&panel] {
-        for (int click = 0; click < 5; ++click) {
+        for (int click = 0; click < 15; ++click) {
             QElapsedTimer timer;
             timer.start();
             panel.StartButton()->click();

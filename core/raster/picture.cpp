@@ -46,6 +46,12 @@ TColor TPicture::PixelAt(int x, int y) const {
     return {pixel[2], pixel[1], pixel[0]};
 }
 
+void TPicture::RowAsXrgb(int y, uint32_t* pixels) const {
+    const uint8_t* pixel = Row(y);
+    for (int x = 0; x < PixelWidth; ++x, pixel += 3)
+        pixels[x] = 0xFF000000u | uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0];
+}
+
 void TPicture::CopyRows(const TPicture& from, int first, int last) {
     const size_t begin = static_cast<size_t>(first) * BytesPerLine();
     const size_t end = static_cast<size_t>(last + 1) * BytesPerLine();

@@ -148,6 +148,10 @@ class TPicture {
     // view window.
     const uint8_t* Bytes() const { return Pixels.data(); }
 
+    // Row y as Width() 32-bit pixels 0xFFRRGGBB, the form in which screens and image libraries
+    // most often hold a pixel.
+    void RowAsXrgb(int y, uint32_t* pixels) const;
+
     // Copies the rows first to last (inclusive) of a picture of the same size.
     void CopyRows(const TPicture& from, int first, int last);
 
