@@ -90,18 +90,29 @@ class TRunIndexer {
         if (bytes != LastBytes || LastIndex < 0) {
             LastIndex = Palette.IndexOf({pixel[2], pixel[1], pixel[0]});
             LastBytes = bytes;
+            for (size_t k = 0; k < Eight.size(); k += 3)
+                std::memcpy(Eight.data() + k, pixel, 3);
         }
         return LastIndex;
     }
+
+    // Whether the eight pixels from this one all have the colour looked up last (a colour
+    // that has an index).
+    bool EightOfTheLast(const uint8_t* pixel) const {
+        return LastIndex >= 0 && std::memcmp(pixel, Eight.data(), Eight.size()) == 0;
+    }
+    int Last() const { return LastIndex; }
 
   private:
     TPalette& Palette;
     uint32_t LastBytes = 0;
     int LastIndex = -1;
+    std::array<uint8_t, 24> Eight{}; // eight pixels of the last colour
 };
 
 // The picture as rows of 4-bit palette indices, two pixels a byte, high nibble first (a row of
-// odd width ends in a low nibble 0); false when it has more than 16 colours.
+// odd width ends in a low nibble 0); false when it has more than 16 colours. Eight pixels of
+// the colour before, the common case in a drawing's flat areas, become four bytes at once.
 bool IndexPngPicture(const TPicture& picture, TPngJob& job, std::vector<uint8_t>& indices) {
     const int width = picture.Width();
     const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2;
@@ -111,11 +122,17 @@ bool IndexPngPicture(const TPicture& picture, TPngJob& job, std::vector<uint8_t>
     for (int y = 0; y < picture.Height(); ++y) {
         const uint8_t* pixel = picture.Row(y);
         uint8_t* out = indices.data() + y * rowBytes;
-        for (int x = 0; x < width; x += 2, pixel += 6) {
+        for (int x = 0; x < width;) {
+            if (x + 8 <= width && indexer.EightOfTheLast(pixel)) {
+                std::memset(out, indexer.Last() * 0x11, 4);
+                x += 8, pixel += 24, out += 4;
+                continue;
+            }
             const int high = indexer.IndexOf(pixel);
             const int low = x + 1 < width ? indexer.IndexOf(pixel + 3) : 0;
             if (high < 0 || low < 0) return false;
             *out++ = static_cast<uint8_t>(high << 4 | low);
+            x += 2, pixel += 6;
         }
     }
     for (const TColor colour : palette.Used())
