@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints the performance figures of the README: the evaluator
-# against muparser, the raster primitives, one whole drawing, the windowed program's Start,
-# and the whole renderer process against gnuplot drawing the same surface; it ends with the
-# table of the speed goals, each row's figure beside its goal, all measured in this one run.
+# against muparser, the raster primitives, one whole drawing, the picture's encoders, the
+# windowed program's Start, and the whole renderer process against gnuplot drawing the same
+# surface; it ends with the table of the speed goals, each row's figure beside its goal, all
+# measured in this one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh gnuplot-nox
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build -j"$(nproc)" --target evaluator_bench raster_bench drawing_bench linpersp-render \
-    start_click_timing
+cmake --build build -j"$(nproc)" --target evaluator_bench raster_bench drawing_bench output_bench \
+    linpersp-render start_click_timing
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -23,6 +24,9 @@ build/bench/drawing_bench --benchmark_min_time=1
 build/bench/drawing_bench --benchmark_filter='^DesignTorus$' --benchmark_min_time=0.5 \
     --benchmark_repetitions=7 --benchmark_format=csv 2> /dev/null |
     awk -F, '$1 == "\"DesignTorus\"" { print $4 }' | sort -n > "$work/design.txt"
+
+echo "=== output_bench"
+build/bench/output_bench --benchmark_min_time=1
 
 echo "=== Start in the windowed program under Xvfb"
 xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/start_click_timing |
