@@ -116,6 +116,17 @@ class TPicture {
         MayHold254 = MayHold254 || pattern.HasByte254();
     }
 
+    // Sets the runs of rows first to last: row y from column low(y) to high(y) (inclusive,
+    // low(y) <= high(y), all inside the picture). The rows' place and length are read once.
+    template <typename TLow, typename THigh>
+    void FillRuns(int first, int last, const TPixelPattern& pattern, TLow&& low, THigh&& high) {
+        uint8_t* row = Pixels.data() + static_cast<std::size_t>(first) * BytesPerLine();
+        const std::size_t bytesPerLine = static_cast<std::size_t>(BytesPerLine());
+        for (int y = first; y <= last; ++y, row += bytesPerLine)
+            pattern.Fill(row, low(y), high(y));
+        MayHold254 = MayHold254 || pattern.HasByte254();
+    }
+
     // Sets pixels one at a time to the colour: trace(set) calls set(y, x) for each, all inside
     // the picture, and touches the picture no other way meanwhile. The rows' place and length
     // are read once for the whole trace, not again after every byte written.

@@ -248,8 +248,9 @@ void FillTriangle(TPicture& picture, const TPixelPoint& p1, const TPixelPoint& p
     const TPixelPattern fill(colour);
     if (!picture.MayHoldByte254()) {
         // The three edges together pass through every row from minY to maxY.
-        for (int y = minY; y <= maxY; ++y)
-            picture.FillRun(y, outline.LowAt(y - minY), outline.HighAt(y - minY), fill);
+        picture.FillRuns(
+            minY, maxY, fill, [&](int y) { return outline.LowAt(y - minY); },
+            [&](int y) { return outline.HighAt(y - minY); });
         return;
     }
     const TBoxRowTest boxRow(minX, maxX, picture.BytesPerLine());
