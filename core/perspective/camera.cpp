@@ -140,18 +140,3 @@ TCamera SetCamera(double alpha, double beta, double d) {
     return camera;
 }
 
-TPoint3D ProjectPoint(const TCamera& camera, TPoint3D p) {
-    const TPoint3D& n = camera.ViewDir;
-    const TPoint3D& eye = camera.Eye;
-    const TExtended numerator =
-        -TExtended(n.X) * eye.X - TExtended(n.Y) * eye.Y - TExtended(n.Z) * eye.Z;
-    const TExtended denominator = (TExtended(p.X) - eye.X) * n.X + (TExtended(p.Y) - eye.Y) * n.Y +
-                                  (TExtended(p.Z) - eye.Z) * n.Z;
-    const TExtended t = Divide(numerator, denominator);
-    return StorePoint((TExtended(p.X) - eye.X) * t + eye.X, (TExtended(p.Y) - eye.Y) * t + eye.Y,
-                      (TExtended(p.Z) - eye.Z) * t + eye.Z);
-}
-
-TPlanePoint PlaneCoords(const TCamera& camera, TPoint3D q) {
-    return {Dot(camera.AxisU, q), Dot(camera.AxisV, q)};
-}

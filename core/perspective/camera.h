@@ -25,12 +25,27 @@ struct TPlanePoint {
 // invalid-operation fault.
 TCamera SetCamera(double alpha, double beta, double d);
 
+// The stages of finding a point's pixel are defined here (and the mapping's in
+// pixel_mapping.h), where the search for a drawing's pixels inlines them.
+
 // Where the line from the eye through P meets the picture plane. No guard: a point on the
 // plane through the eye parallel to the picture plane is a division-by-zero fault.
-TPoint3D ProjectPoint(const TCamera& camera, TPoint3D p);
+inline TPoint3D ProjectPoint(const TCamera& camera, TPoint3D p) {
+    const TPoint3D& n = camera.ViewDir;
+    const TPoint3D& eye = camera.Eye;
+    const TExtended numerator =
+        -TExtended(n.X) * eye.X - TExtended(n.Y) * eye.Y - TExtended(n.Z) * eye.Z;
+    const TExtended denominator = (TExtended(p.X) - eye.X) * n.X + (TExtended(p.Y) - eye.Y) * n.Y +
+                                  (TExtended(p.Z) - eye.Z) * n.Z;
+    const TExtended t = Divide(numerator, denominator);
+    return StorePoint((TExtended(p.X) - eye.X) * t + eye.X, (TExtended(p.Y) - eye.Y) * t + eye.Y,
+                      (TExtended(p.Z) - eye.Z) * t + eye.Z);
+}
 
 // (AxisU . Q, AxisV . Q).
-TPlanePoint PlaneCoords(const TCamera& camera, TPoint3D q);
+inline TPlanePoint PlaneCoords(const TCamera& camera, TPoint3D q) {
+    return {Dot(camera.AxisU, q), Dot(camera.AxisV, q)};
+}
 
 // Whether P lies strictly in front of the plane through the eye parallel to the picture plane,
 // on the side of the origin (ViewDir . P < D for D >= 0). Only such points are projected.

@@ -15,10 +15,3 @@ TPixelMapping SetWindow(const TPicture& picture, double x1, double x2, double y1
     return mapping;
 }
 
-int32_t MapX(const TPixelMapping& mapping, double u) {
-    return RoundToInt32(Checked(TExtended(mapping.ScaleX) * u + mapping.ShiftX));
-}
-
-int32_t MapY(const TPixelMapping& mapping, double v) {
-    return RoundToInt32(Checked(TExtended(mapping.ShiftY) - TExtended(mapping.ScaleY) * v));
-}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/numeric/extended.h"
 #include "core/raster/picture.h"
 
 // Pixels per picture-plane unit, and the pixel of the plane's origin.
@@ -20,7 +21,11 @@ TPixelMapping SetWindow(const TPicture& picture, double x1, double x2, double y1
 
 // Pixel column of the horizontal coordinate u: nearest integer (ties to even) to
 // ScaleX*u + ShiftX in extended precision. Outside the 32-bit range: invalid-operation fault.
-int32_t MapX(const TPixelMapping& mapping, double u);
+inline int32_t MapX(const TPixelMapping& mapping, double u) {
+    return RoundToInt32(Checked(TExtended(mapping.ScaleX) * u + mapping.ShiftX));
+}
 
 // Pixel row of the vertical coordinate v: nearest integer to ShiftY - ScaleY*v, as MapX.
-int32_t MapY(const TPixelMapping& mapping, double v);
+inline int32_t MapY(const TPixelMapping& mapping, double v) {
+    return RoundToInt32(Checked(TExtended(mapping.ShiftY) - TExtended(mapping.ScaleY) * v));
+}
