@@ -28,13 +28,6 @@ build/bench/drawing_bench --benchmark_filter='^DesignTorus$' --benchmark_min_tim
 echo "=== output_bench"
 build/bench/output_bench --benchmark_min_time=1
 
-echo "=== Start in the windowed program under Xvfb"
-xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/start_click_timing |
-    tee "$work/clicks.txt"
-
-echo "=== A drag over the view window under Xvfb"
-scripts/xvfb-test.sh --drag-benchmark build | grep -E '^(drag of|FAIL)'
-
 # Median wall time of a command over RUNS runs, in milliseconds.
 RUNS="${RUNS:-30}"
 # The clock is bash's own EPOCHREALTIME (in the C locale, a point before its microseconds): no
@@ -92,6 +85,15 @@ turntable_ms="$(median_ms build/linpersp-render --turntable 72 -o "$work/turntab
 echo "linpersp-render --turntable 72 -o turntable.gif ($(nproc) processors): ${turntable_ms} ms (goal: at most 500 ms)"
 echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpersp-render --turntable 72 -o "$work/frame%02d.png") ms"
 echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"
+
+# The windowed program last: the X server it starts and stops would otherwise still be going
+# away while the whole processes above are timed.
+echo "=== Start in the windowed program under Xvfb"
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/start_click_timing |
+    tee "$work/clicks.txt"
+
+echo "=== A drag over the view window under Xvfb"
+scripts/xvfb-test.sh --drag-benchmark build | grep -E '^(drag of|FAIL)'
 
 # --- The speed goals: each row's figure from this run beside its goal ---------------------------
 evaluator_ratio() { # formula name: both CPU times, in the unit of the evaluator's ratio table
