@@ -54,10 +54,12 @@ template <size_t Size> void CopyText(std::array<char, Size>& to, std::string_vie
     to[length] = '\0';
 }
 
-bool WriteFull(int descriptor, const void* data, size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
+// Moves all size bytes through transfer(bytes, count), a read or a write that may take only
+// part; false when one fails or meets the end of the pipe.
+template <typename TByte, typename TTransfer>
+bool TransferFull(TByte* bytes, size_t size, TTransfer&& transfer) {
     while (size > 0) {
-        const ssize_t count = write(descriptor, bytes, size);
+        const ssize_t count = transfer(bytes, size);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         bytes += count;
@@ -66,16 +68,15 @@ bool WriteFull(int descriptor, const void* data, size_t size) {
     return true;
 }
 
+bool WriteFull(int descriptor, const void* data, size_t size) {
+    return TransferFull(static_cast<const char*>(data), size, [&](const char* bytes, size_t count) {
+        return write(descriptor, bytes, count);
+    });
+}
+
 bool ReadFull(int descriptor, void* data, size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t count = read(descriptor, bytes, size);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        bytes += count;
-        size -= static_cast<size_t>(count);
-    }
-    return true;
+    return TransferFull(static_cast<char*>(data), size,
+                        [&](char* bytes, size_t count) { return read(descriptor, bytes, count); });
 }
 
 int ProcessorCount() {
