@@ -23,6 +23,13 @@ struct TSurface {
     std::string X, Y, Z;
 };
 
+// Compiles the three formulas, each of which must compile without a message.
+void CompileAll(const TSurface& surface, TRpnProgram (&programs)[3]) {
+    ASSERT_EQ(CompileFormula(surface.X, programs[0]), "");
+    ASSERT_EQ(CompileFormula(surface.Y, programs[1]), "");
+    ASSERT_EQ(CompileFormula(surface.Z, programs[2]), "");
+}
+
 struct TRanges {
     double R1, R2, S1, S2;
     int Columns = 80;
@@ -161,9 +168,7 @@ TEST(GridEvaluatorTest, PartsThatFailMeetTheDrawingWhereTheWalkDoes) {
 TEST(GridEvaluatorTest, KeepsTheValuesOfEachParameterByItsBits) {
     // -0 and +0 are different values of r: -r gives +0 and -0.
     TRpnProgram programs[3];
-    ASSERT_EQ(CompileFormula("-r*1", programs[0]), "");
-    ASSERT_EQ(CompileFormula("abs(s)", programs[1]), "");
-    ASSERT_EQ(CompileFormula("k+n+t+x+y+z", programs[2]), "");
+    ASSERT_NO_FATAL_FAILURE(CompileAll({"-r*1", "abs(s)", "k+n+t+x+y+z"}, programs));
     Grid.Prepare(programs[0], programs[1], programs[2]);
     TGridPoint point;
     for (int i = 0; i < 3; ++i) {
@@ -182,9 +187,7 @@ TEST(GridEvaluatorTest, ManyValuesOfOneParameterAndANewDrawing) {
     EXPECT_EQ(ExpectSameOnGrid({"sin(r*3)*s", "r*r-cos(r)", "s*s"}, many), 700 * 2 * 4);
     EXPECT_EQ(ExpectSameOnGrid({"cos(r*3)*s", "r*r+cos(r)", "s+s"}, many), 700 * 2 * 4);
     TRpnProgram programs[3];
-    ASSERT_EQ(CompileFormula("sin(r)", programs[0]), "");
-    ASSERT_EQ(CompileFormula("sin(s)", programs[1]), "");
-    ASSERT_EQ(CompileFormula("r", programs[2]), "");
+    ASSERT_NO_FATAL_FAILURE(CompileAll({"sin(r)", "sin(s)", "r"}, programs));
     Grid.Prepare(programs[0], programs[1], programs[2]);
     TGridPoint point;
     ASSERT_EQ(Grid.Evaluate(1, 2, point), "");
@@ -196,9 +199,7 @@ TEST(GridEvaluatorTest, ManyValuesOfOneParameterAndANewDrawing) {
 
 TEST(GridEvaluatorTest, ProgramsThatAreNotExpressionsOrAlwaysFail) {
     TRpnProgram programs[3];
-    ASSERT_EQ(CompileFormula("r*2", programs[0]), "");
-    ASSERT_EQ(CompileFormula("2X", programs[1]), ""); // compiles to two values
-    ASSERT_EQ(CompileFormula("s", programs[2]), "");
+    ASSERT_NO_FATAL_FAILURE(CompileAll({"r*2", "2X", "s"}, programs)); // 2X: two values
     Grid.Prepare(programs[0], programs[1], programs[2]);
     TGridPoint point;
     EXPECT_EQ(Grid.Evaluate(1.5, 2, point), "Chybný výraz");
@@ -213,9 +214,8 @@ TEST(GridEvaluatorTest, ProgramsThatAreNotExpressionsOrAlwaysFail) {
 
 TEST(GridEvaluatorTest, AllocatesNothing) {
     TRpnProgram programs[3];
-    ASSERT_EQ(CompileFormula("sin(r)*(4+2*cos(s))", programs[0]), "");
-    ASSERT_EQ(CompileFormula("cos(r)*(4+2*cos(s))", programs[1]), "");
-    ASSERT_EQ(CompileFormula("2*sin(s)", programs[2]), "");
+    ASSERT_NO_FATAL_FAILURE(
+        CompileAll({"sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)"}, programs));
     const long before = AllocationCount();
     Grid.Prepare(programs[0], programs[1], programs[2]);
     int corners = 0;
