@@ -44,22 +44,56 @@ class TPalette {
     int Capacity;
 };
 
+// The index of a pixel's colour in the palette, added when new, or -1 when the palette is
+// full. Runs of one colour are the rule, so the pixel's three bytes are first compared with
+// those of the pixel looked up before.
+class TRunIndexer {
+  public:
+    explicit TRunIndexer(TPalette& palette) : Palette(palette) {}
+    int IndexOf(const TPicture& picture, int x, int y) {
+        const uint8_t* pixel = picture.Row(y) + 3 * x;
+        const uint32_t bytes = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+        if (bytes != LastBytes || LastIndex < 0) {
+            LastIndex = Palette.IndexOf(picture.PixelAt(x, y));
+            LastBytes = bytes;
+            for (size_t k = 0; k < Eight.size(); k += 3)
+                std::memcpy(Eight.data() + k, pixel, 3);
+        }
+        return LastIndex;
+    }
+
+    // Whether the eight pixels from this one (its bytes in the picture) all have the colour
+    // looked up last (a colour that has an index).
+    bool EightOfTheLast(const uint8_t* pixel) const {
+        return LastIndex >= 0 && std::memcmp(pixel, Eight.data(), Eight.size()) == 0;
+    }
+    int Last() const { return LastIndex; }
+
+  private:
+    TPalette& Palette;
+    uint32_t LastBytes = 0;
+    int LastIndex = -1;
+    std::array<uint8_t, 24> Eight{}; // eight pixels of the last colour
+};
+
 // The picture's pixels through the palette, row by row: put(x, y, index) for each pixel;
-// false when the palette overflows. Runs of one colour are the rule, so a pixel is first
-// compared, as its three bytes, with the one before.
+// false when the palette overflows. Eight pixels of the colour before are put without looking
+// each up.
 template <typename TPut> bool IndexPixels(const TPicture& picture, TPalette& palette, TPut&& put) {
-    uint32_t lastBytes = 0;
-    int lastIndex = -1;
+    TRunIndexer indexer(palette);
+    const int width = picture.Width();
     for (int y = 0; y < picture.Height(); ++y) {
-        const uint8_t* pixel = picture.Row(y);
-        for (int x = 0; x < picture.Width(); ++x, pixel += 3) {
-            const uint32_t bytes = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
-            if (bytes != lastBytes || lastIndex < 0) {
-                lastIndex = palette.IndexOf(picture.PixelAt(x, y));
-                if (lastIndex < 0) return false;
-                lastBytes = bytes;
+        const uint8_t* row = picture.Row(y);
+        for (int x = 0; x < width;) {
+            if (x + 8 <= width && indexer.EightOfTheLast(row + 3 * x)) {
+                for (const int end = x + 8; x < end; ++x)
+                    put(x, y, indexer.Last());
+                continue;
             }
-            put(x, y, lastIndex);
+            const int index = indexer.IndexOf(picture, x, y);
+            if (index < 0) return false;
+            put(x, y, index);
+            ++x;
         }
     }
     return true;
@@ -77,37 +111,6 @@ struct TPngJob {
     int ColourCount = 0;                           // when Indexed
     const std::vector<uint8_t>* Indices = nullptr; // when Indexed
     bool Indexed = false;
-};
-
-// The index of the pixel's colour in the palette, added when new, or -1 when the palette is
-// full. Runs of one colour are the rule, so the pixel's three bytes are first compared with
-// those of the pixel looked up before.
-class TRunIndexer {
-  public:
-    explicit TRunIndexer(TPalette& palette) : Palette(palette) {}
-    int IndexOf(const uint8_t* pixel) {
-        const uint32_t bytes = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
-        if (bytes != LastBytes || LastIndex < 0) {
-            LastIndex = Palette.IndexOf({pixel[2], pixel[1], pixel[0]});
-            LastBytes = bytes;
-            for (size_t k = 0; k < Eight.size(); k += 3)
-                std::memcpy(Eight.data() + k, pixel, 3);
-        }
-        return LastIndex;
-    }
-
-    // Whether the eight pixels from this one all have the colour looked up last (a colour
-    // that has an index).
-    bool EightOfTheLast(const uint8_t* pixel) const {
-        return LastIndex >= 0 && std::memcmp(pixel, Eight.data(), Eight.size()) == 0;
-    }
-    int Last() const { return LastIndex; }
-
-  private:
-    TPalette& Palette;
-    uint32_t LastBytes = 0;
-    int LastIndex = -1;
-    std::array<uint8_t, 24> Eight{}; // eight pixels of the last colour
 };
 
 // The picture as rows of 4-bit palette indices, two pixels a byte, high nibble first (a row of
@@ -128,8 +131,8 @@ bool IndexPngPicture(const TPicture& picture, TPngJob& job, std::vector<uint8_t>
                 x += 8, pixel += 24, out += 4;
                 continue;
             }
-            const int high = indexer.IndexOf(pixel);
-            const int low = x + 1 < width ? indexer.IndexOf(pixel + 3) : 0;
+            const int high = indexer.IndexOf(picture, x, y);
+            const int low = x + 1 < width ? indexer.IndexOf(picture, x + 1, y) : 0;
             if (high < 0 || low < 0) return false;
             *out++ = static_cast<uint8_t>(high << 4 | low);
             x += 2, pixel += 6;
