@@ -1,4 +1,4 @@
-// The cell list and its quicksort.
+// The cell list and its sort by depth.
 #include "core/drawing/quads.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace {
 // large pages (QuadListAlignment).
 alignas(QuadListAlignment) std::array<TQuad, QuadCapacity> QuadList;
 
-// A cell's depth and where it stood before the sort: what the quicksort compares, in a
+// A cell's depth and where it stood before the sort: what the sorts compare and move, in a
 // record an eighth the size of a cell's, so that its exchanges move little.
 struct TDepthKey {
     double Depth = 0;
