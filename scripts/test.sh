@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds linpersp and runs every test: the optimised build's tests
-# (g++), the windows under Xvfb, the Debian package, every test again under AddressSanitizer
-# and UndefinedBehaviorSanitizer (clang++), the two compilers' pictures side by side, and the
-# fuzzers. Warnings are errors in every build.
+# (g++), the windows under Xvfb, the core in software extended precision, the Debian package,
+# every test again under AddressSanitizer and UndefinedBehaviorSanitizer (clang++), the two
+# compilers' pictures side by side, and the fuzzers. Warnings are errors in every build.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 JOBS="$(nproc)"
@@ -59,6 +59,24 @@ if [ -x build/linpersp ]; then
     [ "$xvfb_status" -ne 0 ] && failed_steps+=("windows under Xvfb")
 else
     failed_steps+=("windows under Xvfb: no program built")
+fi
+
+step "Extended precision in software (the web page's arithmetic): its tests and pictures"
+# Built here with the emulation in place of the x87, the core passes its own tests and draws
+# 1000 generated scenes byte for byte as the x87 build does.
+if cmake -S . -B build-soft -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINPERSP_SOFT_EXTENDED=ON \
+        -DLINPERSP_WERROR=ON -DLINPERSP_GUI=OFF -DLINPERSP_BENCH=OFF &&
+    cmake --build build-soft -j"$JOBS"; then
+    run_ctest build-soft
+    if [ -x build/linpersp-render ] &&
+        python3 tests/web/compare_renderers.py build/linpersp-render build-soft/linpersp-render 1000; then
+        passed_total=$((passed_total + 1))
+    else
+        failed_total=$((failed_total + 1))
+        failed_steps+=("software extended precision: pictures")
+    fi
+else
+    failed_steps+=("software extended precision build")
 fi
 
 step "Debian package: build, install, use, remove here, then on a fresh minimal Debian"

@@ -133,8 +133,7 @@ TExtended Convert(const TSignificand& significand, int64_t leadingPower) {
     *end++ = 'e';
     end = std::to_chars(end, std::end(text), leadingPower - digits + 1).ptr;
     TExtended value = 0;
-    [[maybe_unused]] const auto [last, error] =
-        std::from_chars(text, end, value, std::chars_format::general);
+    [[maybe_unused]] const auto [last, error] = ExtFromChars(text, end, value);
     assert(error == std::errc() && last == end);
     return value;
 }

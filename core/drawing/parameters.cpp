@@ -7,6 +7,7 @@
 
 #include "core/drawing/number_reader.h"
 #include "core/numeric/extended.h"
+#include "core/numeric/portable.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ std::string FormatTwoDecimals(double value) {
     // A double has at most 1074 fraction digits and 309 whole digits: printed with 1074
     // decimals the text is exact.
     std::array<char, 1500> buffer;
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            std::fabs(value), std::chars_format::fixed, 1074);
+    const auto [end, error] =
+        FixedToChars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), 1074);
     if (error != std::errc()) return "0.00";
     const std::string digits =
         RoundDecimalText(std::string_view(buffer.data(), end - buffer.data()));

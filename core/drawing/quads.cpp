@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <utility>
+
+#include "core/numeric/portable.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::array<TDepthKey, QuadCapacity> SpareKeys; // the other half of each pass of
 // The bits of a double turned into an unsigned number that orders as the doubles do (-0
 // just before +0): a negative one's bits all flipped, a positive one's sign bit set.
 uint64_t OrderedBits(double value) {
-    const auto bits = std::bit_cast<uint64_t>(value);
+    const auto bits = BitCast<uint64_t>(value);
     constexpr uint64_t Sign = uint64_t{1} << 63;
     return (bits & Sign) != 0 ? ~bits : bits | Sign;
 }

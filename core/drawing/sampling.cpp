@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +10,13 @@
 
 #include "core/formula/grid_evaluator.h"
 #include "core/numeric/extended.h"
+#include "core/numeric/portable.h"
 
 namespace {
+
+// 1/80 and 1/20, the steps' shares of the ranges, rounded to the 64-bit significand.
+constexpr TExtended OneOver80 = 0xc.ccccccccccccccdp-10L;
+constexpr TExtended OneOver20 = 0xc.ccccccccccccccdp-8L;
 
 // Evaluates x, y and z in this order at (r, s), as EvaluateFormula would one after the other;
 // stops at the first message (the point then carries no meaning).
@@ -56,8 +60,8 @@ class TSurfacePoints {
     // point is added to it).
     std::string_view Evaluate(TGridEvaluator& grid, double r, double s, TPoint3D& corner,
                               uint32_t& index, TPointList& list) {
-        const auto rBits = std::bit_cast<uint64_t>(r);
-        const auto sBits = std::bit_cast<uint64_t>(s);
+        const auto rBits = BitCast<uint64_t>(r);
+        const auto sBits = BitCast<uint64_t>(s);
         TEntry& entry = Entries[Slot(rBits, sBits)];
         if (entry.Generation == Generation && entry.R == rBits && entry.S == sBits) {
             corner = entry.Point;
@@ -131,9 +135,8 @@ struct TWalkPosition {
 };
 
 // Samples one cell at the running r and s, leaving r as it was and s one step further.
-std::string_view SampleCell(TWalkTables& tables, const TGridSteps& steps,
-                            TRunningParameters& at, TQuad& quad, TPointList& points,
-                            TWalkPosition& position) {
+std::string_view SampleCell(TWalkTables& tables, const TGridSteps& steps, TRunningParameters& at,
+                            TQuad& quad, TPointList& points, TWalkPosition& position) {
     const auto evaluate = [&](int corner) {
         return tables.Points.Evaluate(tables.Grid, at.R, at.S, quad.Corner[corner],
                                       quad.PointIndex[corner], points);
@@ -187,14 +190,14 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
 }
 
 bool SameBits(double a, double b) {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    return BitCast<uint64_t>(a) == BitCast<uint64_t>(b);
 }
 
 } // namespace
 
 TGridSteps SetSteps(const TParameterLimits& limits) {
-    return {StoreDouble(Checked((TExtended(limits.R2) - limits.R1) * 0.0125L)),
-            StoreDouble(Checked((TExtended(limits.S2) - limits.S1) * 0.05L))};
+    return {StoreDouble(Checked((TExtended(limits.R2) - limits.R1) * OneOver80)),
+            StoreDouble(Checked((TExtended(limits.S2) - limits.S1) * OneOver20))};
 }
 
 std::string_view CompileSurface(const TDrawingInputs& inputs, TSurfaceFormulas& formulas) {

@@ -8,6 +8,7 @@
 
 #include "core/drawing/number_reader.h"
 #include "core/drawing/parameters.h"
+#include "core/numeric/portable.h"
 #include "core/raster/picture.h"
 
 namespace {
@@ -68,9 +69,8 @@ std::optional<TPanelTexts> WithWindow(TPanelTexts texts, double x1, double x2, d
 
 std::string ShortDecimal(double value, int decimals) {
     std::array<char, 400> buffer;
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                      std::clamp(decimals, 0, MaxDecimals));
+    const auto [end, error] = FixedToChars(buffer.data(), buffer.data() + buffer.size(), value,
+                                           std::clamp(decimals, 0, MaxDecimals));
     if (error != std::errc()) return "0";
     std::string text(buffer.data(), end);
     if (text.find('.') != text.npos) {

@@ -177,7 +177,7 @@ TScannedSymbol ScanAt(std::string_view tokens, size_t at, size_t& runLength) {
     TExtended value = 0;
     const char* first = tokens.data() + at;
     const char* last = tokens.data() + end;
-    const std::from_chars_result result = std::from_chars(first, last, value);
+    const std::from_chars_result result = ExtFromChars(first, last, value);
     if (result.ec == std::errc::result_out_of_range && result.ptr == last) {
         // Beyond the extended range: a whole part that is not zero overflows; otherwise the
         // number is below the smallest extended value and underflows silently to 0.

@@ -5,38 +5,40 @@
 #include "core/formula/extended_trig.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "core/numeric/extended.h"
+#include "core/numeric/portable.h"
+
 namespace {
 
-constexpr long double TwoOverPi = 0x1.45f306dc9c882a54p-1L;
-constexpr long double QuarterPi = 0x1.921fb54442d1846ap-1L;
+constexpr TExtended TwoOverPi = 0x1.45f306dc9c882a54p-1L;
+constexpr TExtended QuarterPi = 0x1.921fb54442d1846ap-1L;
 // pi/2 = PiOver2A + PiOver2B + PiOver2C to within 2^-135. A and B have at most 32
 // significant bits, so k * A and k * B are exact for |k| < 2^32.
-constexpr long double PiOver2A = 0x1.921fb544p0L;
-constexpr long double PiOver2B = 0x1.0b4611a6p-34L;
-constexpr long double PiOver2C = 0x1.3198a2e03707344ap-69L;
+constexpr TExtended PiOver2A = 0x1.921fb544p0L;
+constexpr TExtended PiOver2B = 0x1.0b4611a6p-34L;
+constexpr TExtended PiOver2C = 0x1.3198a2e03707344ap-69L;
 // Beyond this the reduction error, k * 2^-128, could reach the last bits of a small result.
 constexpr double FastLimit = 1 << 20;
-constexpr long double SineLimit = 0x1p63L;
+constexpr TExtended SineLimit = 0x1p63L;
 
 // x = k * pi/2 + Hi + Lo, with |Hi + Lo| about pi/4 at most; Quadrant = k mod 4.
 struct TReduced {
-    long double Hi = 0;
-    long double Lo = 0;
+    TExtended Hi = 0;
+    TExtended Lo = 0;
     int Quadrant = 0;
 };
 
 TReduced Reduce(double x) {
-    // llrint rounds to nearest, ties to even, without nearbyint's save of the FPU state.
-    const int64_t quadrants = std::llrint(x * TwoOverPi);
-    const long double k = static_cast<long double>(quadrants);
+    // Rounded to nearest, ties to even, without nearbyint's save of the FPU state.
+    const int64_t quadrants = RoundToInt64(x * TwoOverPi);
+    const TExtended k = TExtended(quadrants);
     // Both steps are exact: x - k*A cancels to a multiple of 2^-62 below 1, and so does
     // the difference with k*B.
-    const long double s = (x - k * PiOver2A) - k * PiOver2B;
-    const long double c = k * PiOver2C;
+    const TExtended s = (x - k * PiOver2A) - k * PiOver2B;
+    const TExtended c = k * PiOver2C;
     TReduced reduced;
     reduced.Hi = s - c;
     reduced.Lo = (s - reduced.Hi) - c; // what the subtraction rounded away
@@ -45,19 +47,19 @@ TReduced Reduce(double x) {
 }
 
 // sin and cos of Hi + Lo, where Lo is below one unit in the last place of Hi.
-long double SinOf(const TReduced& r) {
-    return std::sin(r.Hi) + r.Lo * (1 - r.Hi * r.Hi / 2);
+TExtended SinOf(const TReduced& r) {
+    return ExtSin(r.Hi) + r.Lo * (1 - r.Hi * r.Hi / 2);
 }
-long double CosOf(const TReduced& r) {
-    return std::cos(r.Hi) - r.Lo * r.Hi;
+TExtended CosOf(const TReduced& r) {
+    return ExtCos(r.Hi) - r.Lo * r.Hi;
 }
 
 // The last results for a few arguments. A drawing takes the sine and cosine of the same few
 // dozen values of r and s again and again; a result found here is the one computed before.
 class TResultCache {
   public:
-    template <typename TCompute> long double Get(double x, TCompute compute) {
-        const auto key = std::bit_cast<uint64_t>(x);
+    template <typename TCompute> TExtended Get(double x, TCompute compute) {
+        const auto key = BitCast<uint64_t>(x);
         const size_t slot = (key ^ (key >> 23) ^ (key >> 41)) % Slots;
         if (Keys[slot] != key) {
             Values[slot] = compute(x);
@@ -70,7 +72,7 @@ class TResultCache {
     static constexpr size_t Slots = 128;
     // A NaN pattern: the program never takes the sine of a NaN.
     std::array<uint64_t, Slots> Keys = Filled(0x7ff8dead0000beefULL);
-    std::array<long double, Slots> Values{};
+    std::array<TExtended, Slots> Values{};
 
     static std::array<uint64_t, Slots> Filled(uint64_t key) {
         std::array<uint64_t, Slots> keys;
@@ -82,8 +84,8 @@ class TResultCache {
 thread_local TResultCache SineCache;
 thread_local TResultCache CosineCache;
 
-long double ComputeSin(double x) {
-    if (std::fabs(x) <= QuarterPi || std::fabs(x) >= FastLimit) return std::sin((long double)x);
+TExtended ComputeSin(double x) {
+    if (std::fabs(x) <= QuarterPi || std::fabs(x) >= FastLimit) return ExtSin(TExtended(x));
     const TReduced r = Reduce(x);
     switch (r.Quadrant) {
     case 0: return SinOf(r);
@@ -93,8 +95,8 @@ long double ComputeSin(double x) {
     }
 }
 
-long double ComputeCos(double x) {
-    if (std::fabs(x) <= QuarterPi || std::fabs(x) >= FastLimit) return std::cos((long double)x);
+TExtended ComputeCos(double x) {
+    if (std::fabs(x) <= QuarterPi || std::fabs(x) >= FastLimit) return ExtCos(TExtended(x));
     const TReduced r = Reduce(x);
     switch (r.Quadrant) {
     case 0: return CosOf(r);
@@ -106,12 +108,12 @@ long double ComputeCos(double x) {
 
 } // namespace
 
-long double ExtendedSin(double x) {
+TExtended ExtendedSin(double x) {
     if (std::fabs(x) >= SineLimit) return 0;
     return SineCache.Get(x, ComputeSin);
 }
 
-long double ExtendedCos(double x) {
+TExtended ExtendedCos(double x) {
     if (std::fabs(x) >= SineLimit) return 0;
     return CosineCache.Get(x, ComputeCos);
 }

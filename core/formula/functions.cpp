@@ -15,12 +15,12 @@ namespace {
 constexpr double HalfPiDouble = 1.5707963267948966;
 constexpr double PiDouble = 3.141592653589793;
 // pi/2 in extended precision, for ARCCOS inside its ends.
-constexpr TExtended HalfPiExtended = 1.57079632679489661923132169163975144L;
+constexpr TExtended HalfPiExtended = 0xc.90fdaa22168c235p-3L;
 
 // arctan(v / sqrt(1 - v*v)) for abs(v) < 1, in extended precision.
 TExtended ArcsinInside(double v) {
     const TExtended e = v;
-    return std::atan(e / std::sqrt(1.0L - e * e));
+    return ExtAtan(e / RawSqrt(1 - e * e));
 }
 
 std::string_view Negate(double v, double& result) {
@@ -39,25 +39,25 @@ std::string_view Cosine(double v, double& result) {
 }
 
 std::string_view Exponential(double v, double& result) {
-    result = StoreDouble(std::exp(TExtended{v}));
+    result = StoreDouble(ExtExp(TExtended{v}));
     return {};
 }
 
 std::string_view Logarithm(double v, double& result) {
     if (v < ZeroTolerance) return MsgBadLogArgument;
-    result = StoreDouble(std::log(TExtended{v}));
+    result = StoreDouble(ExtLog(TExtended{v}));
     return {};
 }
 
 std::string_view Arctangent(double v, double& result) {
-    result = StoreDouble(std::atan(TExtended{v}));
+    result = StoreDouble(ExtAtan(TExtended{v}));
     return {};
 }
 
 // sin v / cos v, each computed on its own.
 std::string_view Tangent(double v, double& result) {
     const TExtended cosine = ExtendedCos(v);
-    if (std::fabs(cosine) < TExtended{ZeroTolerance}) return MsgUndefinedTangent;
+    if (Abs(cosine) < TExtended{ZeroTolerance}) return MsgUndefinedTangent;
     result = StoreDouble(ExtendedSin(v) / cosine);
     return {};
 }
@@ -69,7 +69,7 @@ std::string_view Square(double v, double& result) {
 
 std::string_view SquareRootOf(double v, double& result) {
     if (v < 0) return MsgNegativeSqrtArgument;
-    result = StoreDouble(std::sqrt(TExtended{v}));
+    result = StoreDouble(RawSqrt(TExtended{v}));
     return {};
 }
 

@@ -1,10 +1,9 @@
 // The three formulas of a surface at the points of a drawing's grid.
 #include "core/formula/grid_evaluator.h"
 
-#include <bit>
-
 #include "core/formula/evaluator.h"
 #include "core/numeric/float_fault.h"
+#include "core/numeric/portable.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ std::string_view TGridEvaluator::Evaluate(double r, double s, TGridPoint& point)
 
 // The entry of a value, its parts computed when it is not there yet.
 const TGridEvaluator::TPartValues& TGridEvaluator::PartsOf(TTable& table, double value, bool ofR) {
-    const auto key = std::bit_cast<uint64_t>(value);
+    const auto key = BitCast<uint64_t>(value);
     TPartValues& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - TableBits)];
     if (entry.Key != key || entry.Generation != Generation) ComputeParts(entry, value, ofR);
     return entry;
@@ -54,7 +53,7 @@ const TGridEvaluator::TPartValues& TGridEvaluator::PartsOf(TTable& table, double
 // Each formula's parts in order, until one ends with a message or a fault: a part's outcome
 // is the same at every point with this value, and the point's evaluation meets it there.
 void TGridEvaluator::ComputeParts(TPartValues& entry, double value, bool ofR) {
-    entry.Key = std::bit_cast<uint64_t>(value);
+    entry.Key = BitCast<uint64_t>(value);
     entry.Generation = Generation;
     entry.Failed = false;
     for (int f = 0; f < Formulas; ++f) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/numeric/extended.h"
+#include "core/numeric/portable.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ struct TGridPoint {
 };
 
 TGridPoint ToGrid(double value) {
-    const auto bits = std::bit_cast<uint64_t>(value);
+    const auto bits = BitCast<uint64_t>(value);
     const int field = static_cast<int>(bits >> 52) & 0x7ff;
     const uint64_t fraction = bits & (Two52 - 1);
     if (field <= 1) return {fraction | (static_cast<uint64_t>(field) << 52), LowUnitExponent};
@@ -115,7 +116,7 @@ double FromGrid(TGridPoint point) {
         point.UnitExponent == LowUnitExponent
             ? point.M
             : (static_cast<uint64_t>(point.UnitExponent + 1075) << 52) | (point.M - Two52);
-    return std::bit_cast<double>(bits);
+    return BitCast<double>(bits);
 }
 
 // The base of the power, positive, with what the integer steps and the look ahead need: for
@@ -367,18 +368,18 @@ std::optional<double> MultiplyOut(const TBase& base, double product, uint64_t co
 
 // ln(1 + v) for the base's distance v from 1, exact for bases below 2.
 TExtended LogOf(double a) {
-    return a < 2 ? std::log1p(TExtended{a} - 1) : std::log(TExtended{a});
+    return a < 2 ? ExtLog1p(TExtended{a} - 1) : ExtLog(TExtended{a});
 }
 
 // Relative margins that cover the error of the extended logarithms and products below.
 constexpr TExtended LogMargin = 0x1p-40L;
-constexpr TExtended Ln2 = 0.693147180559945309417232121458176568L;
+constexpr TExtended Ln2 = 0xb.17217f7d1cf79acp-4L; // ln 2
 
 // For a > 1: each rounded product is at least the exact one times (1 - 2^-52), so the k-th is
 // at least (a (1 - 2^-52))^k; once that reaches 2^1024 no double holds it, and the overflow
 // fault must have come by then.
 bool OverflowIsCertain(double a, uint64_t count) {
-    const TExtended growth = LogOf(a) * (1 - LogMargin) + std::log1p(-0x1p-52L) * (1 + LogMargin);
+    const TExtended growth = LogOf(a) * (1 - LogMargin) + ExtLog1p(-0x1p-52L) * (1 + LogMargin);
     if (growth <= 0) return false;
     return static_cast<TExtended>(count) * growth > 1024 * Ln2 * (1 + LogMargin);
 }
@@ -411,12 +412,12 @@ double SettledProduct(const TBase& base, uint64_t count, uint64_t& work) {
     const TCorridor corridor = UnitStepCorridor(base);
     if (corridor.Top < corridor.Bottom + 3) return 0;
     const TExtended shrink =
-        -(LogOf(base.A) * (1 - LogMargin) + std::log1p(0x1p-52L) * (1 + LogMargin));
+        -(LogOf(base.A) * (1 - LogMargin) + ExtLog1p(0x1p-52L) * (1 + LogMargin));
     if (shrink <= 0) return 0;
-    const TExtended limit = 1 / -std::expm1(-shrink) * (1 + LogMargin); // C in units, rounded up
+    const TExtended limit = 1 / -ExtExpm1(-shrink) * (1 + LogMargin); // C in units, rounded up
     const TExtended room = static_cast<TExtended>(corridor.Top) - limit;
     if (room < 1) return 0;
-    const TExtended reach = (1074 * Ln2 - std::log(room)) / shrink * (1 + LogMargin) + 2;
+    const TExtended reach = (1074 * Ln2 - ExtLog(room)) / shrink * (1 + LogMargin) + 2;
     if (static_cast<TExtended>(count) < reach + static_cast<TExtended>(corridor.Top)) return 0;
     const double top = std::ldexp(static_cast<double>(corridor.Top), LowUnitExponent);
     if (TimesBase(std::ldexp(static_cast<double>(corridor.Top + 1), LowUnitExponent), base.A) <
@@ -459,7 +460,7 @@ std::optional<double> ProductSize(double a, uint64_t count) {
 // multiplications would take too long, the power itself, as close as the exponential gives it
 // (the products themselves drift from it by up to count roundings). Too large: overflow fault.
 double PowerByLogarithm(double a, uint64_t count) {
-    return StoreDouble(Checked(std::exp(static_cast<TExtended>(count) * LogOf(a))));
+    return StoreDouble(Checked(ExtExp(static_cast<TExtended>(count) * LogOf(a))));
 }
 
 } // namespace
@@ -477,6 +478,6 @@ double IntPower(double x, int32_t n) {
     const std::optional<double> multiplied = ProductSize(a, count);
     const double size = multiplied ? *multiplied : PowerByLogarithm(a, count);
     const double product = std::signbit(x) && (count & 1) != 0 ? -size : size;
-    if (n < 0) return StoreDouble(Divide(1.0L, product));
+    if (n < 0) return StoreDouble(Divide(1, product));
     return product;
 }

@@ -11,7 +11,7 @@ bool Power(double x, double y, double& result) {
         return true;
     }
     if (x < ZeroTolerance) return false;
-    result = StoreDouble(std::exp(static_cast<TExtended>(y) * std::log(static_cast<TExtended>(x))));
+    result = StoreDouble(ExtExp(static_cast<TExtended>(y) * ExtLog(static_cast<TExtended>(x))));
     return true;
 }
 

@@ -2,19 +2,19 @@
 // precision, rounded to a double, with the checks that stop an evaluation.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "core/formula/functions.h"
 #include "core/numeric/extended.h"
+#include "core/numeric/portable.h"
 
 // Whether a divisor or a power base counts as zero: abs(v) < ZeroTolerance (1e-15 passes).
 // Compared on the bits without the sign, whose order as integers is the order of the
 // magnitudes, with a NaN above every number (as a comparison with a NaN is false); so the
 // value can go from memory to the x87 straight after the test.
 inline bool BelowTolerance(double v) {
-    return (std::bit_cast<uint64_t>(v) << 1) < (std::bit_cast<uint64_t>(ZeroTolerance) << 1);
+    return (BitCast<uint64_t>(v) << 1) < (BitCast<uint64_t>(ZeroTolerance) << 1);
 }
 
 // x ^ y by the power rules: a whole y multiplies (IntPower), any other y goes through the
@@ -33,6 +33,6 @@ bool Power(double x, double y, double& result);
 inline void StoreChecked(double& target, TExtended value) {
     target = static_cast<double>(value);
     const double stored = static_cast<const volatile double&>(target);
-    if ((std::bit_cast<uint64_t>(stored) << 1) >= (uint64_t{0x7ff} << 53)) [[unlikely]]
+    if ((BitCast<uint64_t>(stored) << 1) >= (uint64_t{0x7ff} << 53)) [[unlikely]]
         RaiseStoreFault(stored);
 }

@@ -12,5 +12,5 @@ int32_t RoundToInt32(TExtended value) {
     }
     // llrint rounds to nearest, ties to even (the program never changes the rounding mode),
     // with one instruction where nearbyint would save and restore the whole FPU state.
-    return static_cast<int32_t>(std::llrint(value));
+    return static_cast<int32_t>(RoundToInt64(value));
 }

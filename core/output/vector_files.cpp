@@ -3,15 +3,20 @@
 #include "core/output/vector_files.h"
 
 #include <charconv>
+#include <optional>
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#endif
+
+#include "core/numeric/portable.h"
 
 namespace {
 
 // value with at most the given decimals, trailing zeros dropped: 12.5, 3, 0.7373.
 void AppendNumber(std::string& text, double value, int decimals) {
     std::array<char, 64> buffer;
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::fixed, decimals);
+    const auto [end, error] =
+        FixedToChars(buffer.data(), buffer.data() + buffer.size(), value, decimals);
     if (error != std::errc()) {
         text += '0';
         return;
@@ -127,18 +132,31 @@ void AppendPdfColour(std::string& text, TColor colour, std::string_view operatio
     text += '\n';
 }
 
+// A content stream's bytes and the filter that decodes them ("" for none).
+struct TStream {
+    std::string Bytes;
+    std::string Filter;
+};
+
+#if __has_include(<zlib.h>)
 // The content compressed as a FlateDecode stream holds it, at the fastest level, as the PNG
-// files are; empty when compression failed.
-std::string Compress(const std::string& content) {
+// files are; nothing when compression failed.
+std::optional<TStream> ContentStream(const std::string& content) {
     uLongf length = compressBound(content.size());
     std::string compressed(length, '\0');
     if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &length,
                   reinterpret_cast<const Bytef*>(content.data()), content.size(),
                   Z_BEST_SPEED) != Z_OK)
-        return {};
+        return std::nullopt;
     compressed.resize(length);
-    return compressed;
+    return TStream{compressed, " /Filter /FlateDecode"};
 }
+#else
+// Without zlib (the web page's build) the content is written as it is.
+std::optional<TStream> ContentStream(const std::string& content) {
+    return TStream{content, ""};
+}
+#endif
 
 } // namespace
 
@@ -177,8 +195,8 @@ bool TPdfPicture::Finish(std::FILE* file) {
     std::string drawing = "0.75 0 0 -0.75 0 " + pageHeight + " cm\n1 J 1 j 1 w\n";
     AppendPdfColour(drawing, Background, "rg");
     drawing += "0 0 " + std::to_string(Width) + " " + std::to_string(Height) + " re f\n";
-    const std::string stream = Compress(drawing + Content);
-    if (stream.empty()) return false;
+    const std::optional<TStream> stream = ContentStream(drawing + Content);
+    if (!stream) return false;
 
     std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::array<size_t, 4> offsets{};
@@ -193,8 +211,8 @@ bool TPdfPicture::Finish(std::FILE* file) {
         pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     offsets[3] = pdf.size();
-    pdf += "4 0 obj\n<< /Length " + std::to_string(stream.size()) +
-           " /Filter /FlateDecode >>\nstream\n" + stream + "\nendstream\nendobj\n";
+    pdf += "4 0 obj\n<< /Length " + std::to_string(stream->Bytes.size()) + stream->Filter +
+           " >>\nstream\n" + stream->Bytes + "\nendstream\nendobj\n";
     const size_t table = pdf.size();
     pdf += "xref\n0 5\n0000000000 65535 f \n";
     for (const size_t offset : offsets) {

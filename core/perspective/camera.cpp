@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr TExtended Pi = 3.14159265358979323846264338327950288L;
-constexpr TExtended OneOver180 = 1.0L / 180;
+// pi and 1/180, each rounded to the 64-bit significand.
+constexpr TExtended Pi = 0xc.90fdaa22168c235p-2L;
+constexpr TExtended OneOver180 = 0xb.60b60b60b60b60bp-11L;
 
 // Degrees to radians: multiplied by pi, then by 1/180.
 TExtended Radians(double degrees) {
@@ -52,7 +53,7 @@ TAxes ConstructAxes(TPoint3D n, TExtended b) {
     const double c3 = RawCosAngle(VecSub(p1, origin), VecSub(p1, n));
     const double c4 = RawCosAngle(VecSub(p2, origin), VecSub(p2, n));
     return {StorePoint(-TExtended(c3) * Complement(c1), TExtended(c4) * Complement(c2), 0),
-            StorePoint(TExtended(c3) * c1, TExtended(c4) * c2, std::cos(b))};
+            StorePoint(TExtended(c3) * c1, TExtended(c4) * c2, ExtCos(b))};
 }
 
 // From the folded azimuth back to alpha > 90: a mirroring from 270 up, else one quarter turn
@@ -74,8 +75,8 @@ TAxes UnfoldAxes(TAxes axes, double alpha) {
 // What the construction approximates, with the sign of sin b kept: the horizontal axis to
 // the right and the true upward axis of the view from the angles a, b.
 TAxes ClosedFormAxes(TExtended a, TExtended b) {
-    return {StorePoint(-std::sin(a), std::cos(a), 0),
-            StorePoint(-std::cos(a) * std::sin(b), -std::sin(a) * std::sin(b), std::cos(b))};
+    return {StorePoint(-ExtSin(a), ExtCos(a), 0),
+            StorePoint(-ExtCos(a) * ExtSin(b), -ExtSin(a) * ExtSin(b), ExtCos(b))};
 }
 
 // The horizontal angle reduced into (0, 360]: -30 gives 330, 0 gives 360, 400 gives 40.
@@ -103,8 +104,7 @@ TCamera SetCamera(double alpha, double beta, double d) {
     const TExtended b = Radians(beta);
     TCamera camera;
     camera.D = d;
-    camera.Eye =
-        StorePoint(d * std::cos(a) * std::cos(b), d * std::sin(a) * std::cos(b), d * std::sin(b));
+    camera.Eye = StorePoint(d * ExtCos(a) * ExtCos(b), d * ExtSin(a) * ExtCos(b), d * ExtSin(b));
 
     // The construction works on the azimuth folded towards the first quadrant: at most two
     // quarters come off, so 100 gives 10, 200 gives 20 and 300 gives 120.
@@ -112,11 +112,10 @@ TCamera SetCamera(double alpha, double beta, double d) {
     if (folded > 90) folded -= 90;
     if (folded > 90) folded -= 90;
     const TExtended foldedRadians = Radians(folded);
-    const TPoint3D n = StorePoint(std::cos(foldedRadians) * std::cos(b),
-                                  std::sin(foldedRadians) * std::cos(b), std::sin(b));
+    const TPoint3D n =
+        StorePoint(ExtCos(foldedRadians) * ExtCos(b), ExtSin(foldedRadians) * ExtCos(b), ExtSin(b));
     camera.ViewDir =
-        azimuth > 90 ? StorePoint(std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b))
-                     : n;
+        azimuth > 90 ? StorePoint(ExtCos(a) * ExtCos(b), ExtSin(a) * ExtCos(b), ExtSin(b)) : n;
 
     TAxes axes;
     try {
@@ -139,4 +138,3 @@ TCamera SetCamera(double alpha, double beta, double d) {
     camera.AxisV = axes.V;
     return camera;
 }
-

@@ -50,6 +50,11 @@ constexpr double ShortVectorLength = 1e-25;
 // than 1e-25.
 double CosAngle(TPoint3D a, TPoint3D b);
 
+// The squared lengths between which CosAnglePositive needs no division: 1e-48 and 1e200,
+// rounded to the 64-bit significand.
+constexpr TExtended SquareFloor = 0xb.b127c53b17ec159p-163L;
+constexpr TExtended SquareCeiling = 0xa.738c6bebb12d16dp+661L;
+
 // CosAngle(A, B) > 0, with the same faults; the square roots and divisions are left out where
 // the sign of the dot product settles it.
 inline bool CosAnglePositive(TPoint3D a, TPoint3D b) {
@@ -60,7 +65,8 @@ inline bool CosAnglePositive(TPoint3D a, TPoint3D b) {
     // can fault there, as it does in CosAngle.
     const TExtended squareA = SquaredNorm(a);
     const TExtended squareB = SquaredNorm(b);
-    if (squareA >= 1e-48L && squareA <= 1e200L && squareB >= 1e-48L && squareB <= 1e200L) {
+    if (squareA >= SquareFloor && squareA <= SquareCeiling && squareB >= SquareFloor &&
+        squareB <= SquareCeiling) {
         const double dot = Dot(a, b);
         if (dot <= 0) return false;
         if (dot >= 1e-100) return true;

@@ -19,8 +19,10 @@ TEST(ExtendedTrigTest, AgreesWithTheLibraryOverEveryQuadrant) {
         std::uniform_real_distribution<double> argument(-range, range);
         for (int i = 0; i < 20000; ++i) {
             const double x = argument(random);
-            ExpectClose(ExtendedSin(x), std::sin(static_cast<long double>(x)), x);
-            ExpectClose(ExtendedCos(x), std::cos(static_cast<long double>(x)), x);
+            ExpectClose(static_cast<long double>(ExtendedSin(x)),
+                        std::sin(static_cast<long double>(x)), x);
+            ExpectClose(static_cast<long double>(ExtendedCos(x)),
+                        std::cos(static_cast<long double>(x)), x);
         }
     }
 }
@@ -29,8 +31,10 @@ TEST(ExtendedTrigTest, NearMultiplesOfHalfPiTheSmallResultKeepsItsDigits) {
     for (int k = -2000; k <= 2000; ++k) {
         const double x = k * 1.5707963267948966;
         for (const double y : {x, std::nextafter(x, 1e300), std::nextafter(x, -1e300)}) {
-            ExpectClose(ExtendedSin(y), std::sin(static_cast<long double>(y)), y);
-            ExpectClose(ExtendedCos(y), std::cos(static_cast<long double>(y)), y);
+            ExpectClose(static_cast<long double>(ExtendedSin(y)),
+                        std::sin(static_cast<long double>(y)), y);
+            ExpectClose(static_cast<long double>(ExtendedCos(y)),
+                        std::cos(static_cast<long double>(y)), y);
         }
     }
     EXPECT_NEAR(static_cast<double>(ExtendedCos(1.5707963267948966)), 6.123233995736766e-17, 1e-32);
@@ -41,7 +45,7 @@ TEST(ExtendedTrigTest, ZeroFrom2To63AndRepeatedArgumentsGiveTheSameValue) {
     EXPECT_EQ(ExtendedCos(-0x1p63), 0);
     EXPECT_EQ(ExtendedSin(1e300), 0);
     EXPECT_NE(ExtendedSin(0x1.fffffffffffffp62), 0);
-    const long double first = ExtendedSin(2.5);
+    const TExtended first = ExtendedSin(2.5);
     for (int i = 0; i < 1000; ++i)
         ExtendedSin(i * 0.37); // other arguments in between
     EXPECT_EQ(ExtendedSin(2.5), first);

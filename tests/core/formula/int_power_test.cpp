@@ -82,13 +82,15 @@ TOutcome PlainPower(double x, int32_t n) {
 // Where the bounded walk does not reach the product: e^(abs(n) ln abs(x)) in extended
 // precision, the logarithm taken as ln(1 + (abs(x) - 1)) below 2 (exact there), rounded once
 // to a double with the sign of x^n; for n < 0, 1 divided by it.
+// The logarithm and exponential are the build's own extended ones (the x87 library's, or their
+// emulation), which these powers magnify.
 TOutcome ByExponential(double x, int32_t n) {
-    const Ext a = std::fabs(static_cast<Ext>(x));
-    const Ext logarithm = a < 2 ? std::log1p(a - 1) : std::log(a);
-    const Ext count = std::fabs(static_cast<Ext>(n));
-    const double size = D(std::exp(count * logarithm));
+    const TExtended a = std::fabs(x);
+    const TExtended logarithm = a < 2 ? ExtLog1p(a - 1) : ExtLog(a);
+    const TExtended count = std::abs(static_cast<int64_t>(n));
+    const double size = static_cast<double>(ExtExp(count * logarithm));
     if (std::isinf(size)) return Fault(TFloatFaultKind::Overflow);
-    const bool odd = std::fmod(count, 2) == 1;
+    const bool odd = n % 2 != 0;
     const double product = std::signbit(x) && odd ? -size : size;
     if (n >= 0) return {false, TFloatFaultKind::Overflow, product, 0};
     if (product == 0) return Fault(TFloatFaultKind::DivisionByZero);

@@ -9,8 +9,9 @@ namespace {
 
 // Values the compiler cannot fold, so the checks run on real arithmetic.
 TExtended Opaque(TExtended value) {
-    volatile TExtended held = value;
-    return held;
+    static volatile bool replace = false;
+    if (replace) value = 0;
+    return value;
 }
 
 TFloatFaultKind FaultOf(void (*operation)()) {
