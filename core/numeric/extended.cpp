@@ -3,11 +3,19 @@
 
 #include <climits>
 
+namespace {
+
+// The ends of the range that rounds into 32 bits.
+constexpr TExtended BelowInt32 = -2147483648.5L;
+constexpr TExtended AboveInt32 = 2147483647.5L;
+
+} // namespace
+
 int32_t RoundToInt32(TExtended value) {
     // The range test comes first, on the unrounded value: 2147483647.5 rounds to 2^31 and
     // fails, -2147483648.5 rounds to the even -2^31 and passes. NaN fails every comparison.
-    if (!(value > -2147483648.5L && value < 2147483647.5L)) {
-        if (value == -2147483648.5L) return INT32_MIN;
+    if (!(value > BelowInt32 && value < AboveInt32)) {
+        if (value == BelowInt32) return INT32_MIN;
         RaiseFloatFault(TFloatFaultKind::InvalidOperation);
     }
     // llrint rounds to nearest, ties to even (the program never changes the rounding mode),

@@ -115,6 +115,8 @@ class TSoftExtended {
 
   private:
     using TWide = unsigned __int128;
+    static constexpr TSoftExtended RoundDenormal(bool negative, int32_t exp, uint64_t high,
+                                                 uint64_t low);
     static constexpr int32_t ZeroExp = -(1 << 30);
     static constexpr int32_t SpecialExp = 1 << 30; // infinity (Sig 0) and NaN (Sig not 0)
     static constexpr uint64_t TopBit = uint64_t{1} << 63;
@@ -139,6 +141,7 @@ class TSoftExtended {
     static constexpr TSoftExtended Add(TSoftExtended a, TSoftExtended b);
     static constexpr TSoftExtended AddSpecial(TSoftExtended a, TSoftExtended b);
     static constexpr TSoftExtended Multiply(TSoftExtended a, TSoftExtended b);
+    static constexpr void WideProduct(uint64_t a, uint64_t b, uint64_t& high, uint64_t& low);
     static constexpr TSoftExtended Quotient(TSoftExtended a, TSoftExtended b);
     static constexpr int Compare(TSoftExtended a, TSoftExtended b); // -1, 0, 1; 2 unordered
 };
@@ -177,35 +180,39 @@ template <> class std::numeric_limits<TSoftExtended> {
 
 constexpr TSoftExtended TSoftExtended::Round(bool negative, int32_t exp, uint64_t high,
                                              uint64_t low) {
-    if (exp < MinExp) {
-        // Below the normal range the significand loses bits: the x87's gradual underflow.
-        const int32_t shift = MinExp - exp;
-        exp = MinExp;
-        if (shift >= 128) {
-            low = (high | low) != 0 ? 1 : 0;
-            high = 0;
-        } else if (shift >= 64) {
-            const bool sticky = low != 0 || (shift > 64 && (high << (128 - shift)) != 0);
-            low = (shift == 64 ? high : high >> (shift - 64)) | (sticky ? 1 : 0);
-            high = 0;
-        } else {
-            const bool sticky = (low << (64 - shift)) != 0;
-            low = (low >> shift) | (high << (64 - shift)) | (sticky ? 1 : 0);
-            high >>= shift;
-        }
-    }
-    const bool up = low > TopBit || (low == TopBit && (high & 1) != 0);
-    if (up) {
+    if (exp < MinExp) return RoundDenormal(negative, exp, high, low);
+    if (low > TopBit || (low == TopBit && (high & 1) != 0)) {
         ++high;
         if (high == 0) {
             high = TopBit;
             ++exp;
         }
     }
-    if (high == 0) return Zero(negative);
     if (exp > MaxExp) return Infinity(negative);
-    const int normalise = LeadingZeros(high); // only a denormal has leading zeros
-    return FromParts(negative, exp - normalise, high << normalise);
+    return FromParts(negative, exp, high);
+}
+
+constexpr TSoftExtended TSoftExtended::RoundDenormal(bool negative, int32_t exp, uint64_t high,
+                                                     uint64_t low) {
+    // Below the normal range the significand loses bits: the x87's gradual underflow.
+    const int32_t shift = MinExp - exp;
+    if (shift >= 128) {
+        low = (high | low) != 0 ? 1 : 0;
+        high = 0;
+    } else if (shift >= 64) {
+        const bool sticky = low != 0 || (shift > 64 && (high << (128 - shift)) != 0);
+        low = (shift == 64 ? high : high >> (shift - 64)) | (sticky ? 1 : 0);
+        high = 0;
+    } else {
+        const bool sticky = (low << (64 - shift)) != 0;
+        low = (low >> shift) | (high << (64 - shift)) | (sticky ? 1 : 0);
+        high >>= shift;
+    }
+    // high < 2^63 now, so rounding up cannot carry out of it; 2^63 is the smallest normal.
+    if (low > TopBit || (low == TopBit && (high & 1) != 0)) ++high;
+    if (high == 0) return Zero(negative);
+    const int normalise = LeadingZeros(high);
+    return FromParts(negative, MinExp - normalise, high << normalise);
 }
 
 constexpr TSoftExtended TSoftExtended::FromDouble(double value) {
@@ -308,39 +315,65 @@ constexpr TSoftExtended TSoftExtended::Add(TSoftExtended a, TSoftExtended b) {
         b = a;
         a = larger;
     }
-    // 128 bits: the larger significand on top, the smaller one shifted under it, the bits
-    // shifted out kept as one sticky bit, which cannot move the result across a rounding
-    // boundary (these lie at least 62 bits higher).
+    // In 128 bits (high, low): the larger significand on top, the smaller one shifted under
+    // it, the bits shifted out kept as one sticky bit, which cannot move the result across a
+    // rounding boundary (these lie at least 62 bits higher). Kept in 64-bit halves, which
+    // WebAssembly computes natively.
     const int32_t distance = a.Exp - b.Exp;
-    const TWide larger = static_cast<TWide>(a.Sig) << 64;
-    TWide smaller = 0;
+    uint64_t smallHigh = 0;
+    uint64_t smallLow = 0;
     if (distance == 0) {
-        smaller = static_cast<TWide>(b.Sig) << 64;
+        smallHigh = b.Sig;
+    } else if (distance < 64) {
+        smallHigh = b.Sig >> distance;
+        smallLow = b.Sig << (64 - distance);
+    } else if (distance == 64) {
+        smallLow = b.Sig;
     } else if (distance < 128) {
-        const TWide full = static_cast<TWide>(b.Sig) << 64;
-        smaller = full >> distance;
-        if ((full << (128 - distance)) != 0) smaller |= 1;
+        smallLow = (b.Sig >> (distance - 64)) | ((b.Sig << (128 - distance)) != 0 ? 1 : 0);
     } else {
-        smaller = 1;
+        smallLow = 1;
     }
     int32_t exp = a.Exp;
-    TWide sum = 0;
+    uint64_t high = 0;
+    uint64_t low = 0;
     if (a.Negative == b.Negative) {
-        sum = larger + smaller;
-        if (sum < larger) { // carried out of bit 127
-            sum = (sum >> 1) | (sum & 1) | (static_cast<TWide>(1) << 127);
+        low = smallLow;
+        high = a.Sig + smallHigh;
+        if (high < a.Sig) { // carried out of bit 127
+            low = (low >> 1) | (high << 63) | (low & 1);
+            high = (high >> 1) | TopBit;
             ++exp;
         }
     } else {
-        sum = larger - smaller;
-        if (sum == 0) return Zero(false);
-        const auto high = static_cast<uint64_t>(sum >> 64);
-        const int shift =
-            high != 0 ? LeadingZeros(high) : 64 + LeadingZeros(static_cast<uint64_t>(sum));
-        sum <<= shift;
-        exp -= shift;
+        low = 0 - smallLow;
+        high = a.Sig - smallHigh - (smallLow != 0 ? 1 : 0);
+        if (high == 0 && low == 0) return Zero(false);
+        if (high == 0) {
+            high = low;
+            low = 0;
+            exp -= 64;
+        }
+        const int shift = LeadingZeros(high);
+        if (shift != 0) {
+            high = (high << shift) | (low >> (64 - shift));
+            low <<= shift;
+            exp -= shift;
+        }
     }
-    return Round(a.Negative, exp, static_cast<uint64_t>(sum >> 64), static_cast<uint64_t>(sum));
+    return Round(a.Negative, exp, high, low);
+}
+
+// The 128-bit product of two 64-bit numbers, from 32-bit halves.
+constexpr void TSoftExtended::WideProduct(uint64_t a, uint64_t b, uint64_t& high, uint64_t& low) {
+    constexpr uint64_t Half = 0xffffffff;
+    const uint64_t lowLow = (a & Half) * (b & Half);
+    const uint64_t highLow = (a >> 32) * (b & Half);
+    const uint64_t lowHigh = (a & Half) * (b >> 32);
+    const uint64_t highHigh = (a >> 32) * (b >> 32);
+    const uint64_t cross = (lowLow >> 32) + (highLow & Half) + lowHigh;
+    high = highHigh + (highLow >> 32) + (cross >> 32);
+    low = (cross << 32) | (lowLow & Half);
 }
 
 constexpr TSoftExtended TSoftExtended::Multiply(TSoftExtended a, TSoftExtended b) {
@@ -350,14 +383,16 @@ constexpr TSoftExtended TSoftExtended::Multiply(TSoftExtended a, TSoftExtended b
         if (a.IsInf() || b.IsInf()) return a.IsZero() || b.IsZero() ? NaN() : Infinity(negative);
         return Zero(negative);
     }
-    TWide product = static_cast<TWide>(a.Sig) * b.Sig; // in [2^126, 2^128)
+    uint64_t high = 0;
+    uint64_t low = 0;
+    WideProduct(a.Sig, b.Sig, high, low); // in [2^126, 2^128)
     int32_t exp = a.Exp + b.Exp + 1;
-    if ((product >> 127) == 0) {
-        product <<= 1;
+    if ((high >> 63) == 0) {
+        high = (high << 1) | (low >> 63);
+        low <<= 1;
         --exp;
     }
-    return Round(negative, exp, static_cast<uint64_t>(product >> 64),
-                 static_cast<uint64_t>(product));
+    return Round(negative, exp, high, low);
 }
 
 constexpr TSoftExtended TSoftExtended::Quotient(TSoftExtended a, TSoftExtended b) {
