@@ -2,15 +2,21 @@
 #include "core/drawing/painting.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/perspective/corner_pixels.h"
+#include "core/perspective/quick_answers.h"
 #include "core/raster/raster.h"
 
 // The normal of the triangle (previous, corner, next) is (next - corner) x (previous -
 // corner); it faces the eye when it makes an angle below 90 degrees with the vector from the
 // corner to the eye. A degenerate triangle has a zero cosine and faces away.
 bool FacesEye(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye) {
+    if constexpr (ExtendedInSoftware) {
+        if (const std::optional<bool> quick = QuickFacesEye(previous, corner, next, eye))
+            return *quick;
+    }
     const TPoint3D toNext = VecSub(corner, next);
     const TPoint3D toPrevious = VecSub(corner, previous);
     const TPoint3D normal = Cross(toNext, toPrevious);

@@ -16,6 +16,7 @@
 #if LDBL_MANT_DIG == 64 && !defined(LINPERSP_SOFT_EXTENDED)
 
 using TExtended = long double;
+constexpr bool ExtendedInSoftware = false;
 
 inline bool IsNan(TExtended v) {
     return std::isnan(v);
@@ -72,6 +73,9 @@ inline std::from_chars_result ExtFromChars(const char* first, const char* last, 
 #include "core/numeric/soft_extended_math.h"
 
 using TExtended = TSoftExtended;
+// Where extended values are computed in software, the drawing takes quick answers in doubles
+// wherever they are certain to be the extended computation's (core/perspective/quick_answers.h).
+constexpr bool ExtendedInSoftware = true;
 
 inline bool IsNan(TExtended v) {
     return v.IsNan();

@@ -1,7 +1,16 @@
 // Finding a point's pixel stage by stage, with its fault kept for the moment it is needed.
 #include "core/perspective/corner_pixels.h"
 
+#include <optional>
+
+#include "core/perspective/quick_answers.h"
+
 TPointPixel FindPointPixel(const TCamera& camera, const TPixelMapping& mapping, TPoint3D p) {
+    if constexpr (ExtendedInSoftware) {
+        const std::optional<TPointPixel> quick =
+            QuickPointPixel(camera, MakeQuickCamera(camera), mapping, p);
+        if (quick) return *quick;
+    }
     TPointPixel found;
     found.InFront = InFrontOfEye(camera, p);
     if (!found.InFront) return found;
