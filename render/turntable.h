@@ -2,7 +2,7 @@
 // worker processes on every processor, written as one animated GIF or as numbered files.
 #pragma once
 
-#include "render/options.h"
+#include "core/command/render_options.h"
 
 // Frame number frame of frames: the horizontal angle alpha + 360 * frame / frames, computed in
 // extended precision and stored as a double; frame 0 is alpha itself.

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev
-    qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core fonts-liberation
+    qt6-base-dev libgl-dev libxkbcommon-dev fonts-dejavu-core fonts-liberation libstb-dev
     libpng-dev libgif-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
     librsvg2-bin poppler-utils qpdf libxml2-utils python3-pil
     xvfb xauth x11-utils python3 python3-xlib dpkg-dev file desktop-file-utils man-db

@@ -35,12 +35,15 @@ check_layer core/drawing core/numeric/ core/formula/ core/raster/ core/perspecti
 check_layer core/output core/numeric/ core/formula/ core/raster/ core/perspective/ core/drawing/ \
     core/output/
 check_layer core/scene core/drawing/ core/output/ core/scene/
+check_layer core/command core/numeric/ core/formula/ core/drawing/ core/output/ core/scene/ \
+    core/command/
 check_layer render core/ render/
 check_layer windows core/ windows/
+check_layer web core/ web/
 
-qt="$(grep -rnE '^#include <Q' core render --include='*.h' --include='*.cpp')"
+qt="$(grep -rnE '^#include <Q' core render web --include='*.h' --include='*.cpp')"
 if [ -z "$qt" ]; then
-    echo "ok: no Qt header in core/ or render/"
+    echo "ok: no Qt header in core/, render/ or web/"
 else
     echo "FAILED: Qt headers outside windows/:"
     sed 's/^/    /' <<<"$qt"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/options.h"
+#include "core/command/render_options.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Parsing linpersp-render's command line, checking it, and its help.
-#include "render/options.h"
+#include "core/command/render_options.h"
 
 #include <algorithm>
 #include <charconv>

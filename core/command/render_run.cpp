@@ -1,0 +1,113 @@
+// The renderer's command run on the standard streams.
+#include "core/command/render_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/formula/compiler.h"
+#include "core/formula/evaluator.h"
+#include "core/numeric/float_fault.h"
+#include "core/output/picture_output.h"
+
+namespace {
+
+void PrintLine(std::FILE* stream, std::string_view text) {
+    std::fprintf(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+int UsageError(std::string_view reason) {
+    std::fprintf(stderr, "linpersp-render: %.*s\nTry 'linpersp-render --help'.\n",
+                 static_cast<int>(reason.size()), reason.data());
+    return ExitUsage;
+}
+
+int RunEval(const TEvalRun& run) {
+    try {
+        TRpnProgram program;
+        std::string_view message = CompileFormula(run.Formula, program);
+        double value = 0;
+        if (message.empty()) value = EvaluateFormula(program, message, {.R = run.R, .S = run.S});
+        if (!message.empty()) {
+            PrintLine(stderr, message);
+            return ExitMessage;
+        }
+        std::printf("%.17g\n", value);
+        return FinishStandardOutput(0);
+    } catch (const TFloatFault& fault) {
+        PrintLine(stderr, FloatFaultMessage(fault));
+        return ExitMessage;
+    }
+}
+
+void PrintInfo(const TDrawingReport& report, std::string_view message) {
+    std::printf("cells: %d\nrepaints: %d\ndr: %.17g\nds: %.17g\nmessage: %.*s\n", report.Cells,
+                report.Repaints, report.Steps.DR, report.Steps.DS, static_cast<int>(message.size()),
+                message.data());
+}
+
+// One picture: the drawing's message and the output's failure are both told, and the exit
+// status is the worse of the two.
+int RunDrawing(const TDrawingRun& run) {
+    static TPicture picture; // some 750 KB and more: not on the stack
+    TSavedPicture saved;
+    if (run.Output) {
+        saved = SavePicture(run.Texts, run.Size, run.Format, *run.Output, picture, run.AfterFault);
+    } else {
+        TDrawingInputs inputs;
+        if (ReadInputs(run.Texts, inputs, saved.Drawing))
+            saved.Drawing = DrawPicture(inputs, run.Size, picture);
+    }
+    const TDrawingEnd& end = saved.Drawing;
+    if (run.Info) PrintInfo(end.Report, end.Message);
+    int status = 0;
+    if (!end.Message.empty()) {
+        PrintLine(stderr, end.Message);
+        status = ExitMessage;
+    }
+    if (!saved.WriteError.empty()) {
+        PrintLine(stderr, "linpersp-render: " + saved.WriteError);
+        status = ExitUsage;
+    }
+    return FinishStandardOutput(status);
+}
+
+} // namespace
+
+// Every write to the standard output is checked here, once it has all been written: a full
+// disk or a closed output is an error, not a success.
+int FinishStandardOutput(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "linpersp-render: cannot write to the standard output: %s\n",
+                 std::strerror(error));
+    return ExitUsage;
+}
+
+int RunRenderCommand(const std::vector<std::string_view>& arguments, bool standardOutputIsTerminal,
+                     TTurntableRunner turntable, std::string_view version) {
+    std::string error;
+    const std::optional<TRenderOptions> options = ParseRenderOptions(arguments, error);
+    if (!options) return UsageError(error);
+    if (options->Help) {
+        std::fputs(RenderUsage().c_str(), stdout);
+        return FinishStandardOutput(0);
+    }
+    if (options->Version) {
+        std::printf("linpersp-render %.*s\n", static_cast<int>(version.size()), version.data());
+        return FinishStandardOutput(0);
+    }
+    if (options->Eval) {
+        const std::optional<TEvalRun> eval = CheckEvalRun(*options, error);
+        return eval ? RunEval(*eval) : UsageError(error);
+    }
+    const std::optional<TDrawingRun> run =
+        CheckDrawingRun(*options, standardOutputIsTerminal, error);
+    if (!run) return UsageError(error);
+    if (run->Frames > 0) {
+        if (turntable == nullptr) return UsageError("--turntable: not available in this build");
+        return FinishStandardOutput(turntable(*run));
+    }
+    return RunDrawing(*run);
+}
