@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/drawing/panel_layout.h"
 #include "core/drawing/parameters.h"
 #include "core/drawing/surface_drawing.h"
 #include "core/formula/messages.h"
@@ -41,63 +42,6 @@ constexpr int ViewTop = 100;
 
 constexpr int ControlFontPixels = 10;
 constexpr int StaticTextFontPixels = 15;
-
-enum class TControlKind { Button, StaticText, Edit };
-
-// One control of the panel: an edit takes its name and first text from the inputs' table.
-struct TControlRow {
-    TControlKind Kind;
-    const char* Name; // buttons and static texts
-    TEdit Edit;       // edits
-    int Left, Top, Width, Height;
-    const char* Caption; // buttons and static texts
-};
-
-constexpr TControlRow Button(const char* name, int left, int top, int width, int height,
-                             const char* caption) {
-    return {TControlKind::Button, name, TEdit::X1, left, top, width, height, caption};
-}
-constexpr TControlRow StaticText(const char* name, int left, int top, int width, int height,
-                                 const char* caption) {
-    return {TControlKind::StaticText, name, TEdit::X1, left, top, width, height, caption};
-}
-constexpr TControlRow EditOf(TEdit edit, int left, int top, int width, int height) {
-    return {TControlKind::Edit, nullptr, edit, left, top, width, height, nullptr};
-}
-
-// The panel's controls in their tab order, placed in its client area.
-constexpr TControlRow Controls[] = {
-    Button("Start_Button", 124, 7, 39, 20, "Start"),
-    StaticText("StaticText10", 13, 7, 76, 20, "Perspectine"),
-    EditOf(TEdit::Alfa, 124, 33, 39, 21),
-    EditOf(TEdit::Beta, 124, 59, 39, 21),
-    StaticText("StaticText14", 215, 33, 39, 20, "Scale"),
-    StaticText("StaticText15", 169, 59, 20, 20, "x ="),
-    StaticText("StaticText16", 169, 85, 21, 20, "y ="),
-    EditOf(TEdit::X1, 189, 59, 39, 21),
-    EditOf(TEdit::X2, 234, 59, 40, 21),
-    EditOf(TEdit::Y1, 189, 85, 39, 21),
-    EditOf(TEdit::Y2, 234, 85, 40, 21),
-    Button("Exit_Button", 169, 7, 40, 20, "Exit"),
-    StaticText("StaticText1", 169, 111, 111, 20, "Parameters Limits"),
-    EditOf(TEdit::R1, 189, 137, 39, 21),
-    EditOf(TEdit::R2, 234, 137, 40, 21),
-    EditOf(TEdit::S1, 189, 163, 39, 21),
-    EditOf(TEdit::S2, 234, 163, 40, 21),
-    StaticText("StaticText2", 169, 137, 15, 20, "r="),
-    StaticText("StaticText3", 169, 163, 18, 20, "s="),
-    StaticText("StaticText4", 13, 111, 39, 20, "x(r,s)="),
-    EditOf(TEdit::RovX, 59, 111, 104, 21),
-    EditOf(TEdit::RovY, 59, 137, 104, 21),
-    EditOf(TEdit::RovZ, 59, 163, 104, 21),
-    StaticText("StaticText5", 13, 137, 40, 20, "y(r,s)="),
-    StaticText("StaticText6", 13, 163, 39, 20, "z(r,s)="),
-    StaticText("StaticText7", 13, 33, 93, 20, "Horizont. angle"),
-    StaticText("StaticText8", 13, 59, 86, 20, "Vertical angle"),
-    StaticText("StaticText9", 13, 85, 69, 20, "Center Dist"),
-    EditOf(TEdit::D, 124, 85, 39, 21),
-};
-static_assert(std::size(Controls) == 29);
 
 // "MS Sans Serif" at a character height of pixels. Where it is missing, a narrow sans-serif
 // font at the same height, so that the captions fit the widths of their static texts as they
@@ -186,7 +130,7 @@ TControl_Panel::~TControl_Panel() {
 // take the focus in it, passing by the static texts and the disabled EditY2.
 void TControl_Panel::CreateControls() {
     QWidget* previous = nullptr;
-    for (const TControlRow& row : Controls) {
+    for (const TControlRow& row : PanelControls) {
         QWidget* control = CreateControl(row, this);
         if (row.Kind == TControlKind::Edit)
             Edits[static_cast<int>(row.Edit)] = static_cast<QLineEdit*>(control);

@@ -18,7 +18,7 @@
 #include "core/output/picture_output.h"
 #include "core/scene/scene_file.h"
 #include "windows/ControlPanel.h"
-#include "windows/formula_guide.h"
+#include "core/drawing/formula_guide.h"
 #include "windows/view_window.h"
 
 namespace {

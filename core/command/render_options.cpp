@@ -60,10 +60,7 @@ constexpr std::array<TOptionRow, 14> OptionRows{{
 const TInputField* FindInputOption(std::string_view name) {
     if (!name.starts_with("--")) return nullptr;
     name.remove_prefix(2);
-    for (const TInputField& field : InputFields) {
-        if (field.Option == name) return &field;
-    }
-    return nullptr;
+    return FindInputByOption(name);
 }
 
 const TOptionRow* FindOption(std::string_view name) {

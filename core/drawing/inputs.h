@@ -45,6 +45,14 @@ constexpr const TInputField& InputField(TEdit edit) {
     return InputFields[static_cast<int>(edit)];
 }
 
+// The input whose option (without dashes) is name; nullptr for any other name.
+constexpr const TInputField* FindInputByOption(std::string_view name) {
+    for (const TInputField& field : InputFields) {
+        if (field.Option == name) return &field;
+    }
+    return nullptr;
+}
+
 constexpr bool IsFormula(TEdit edit) {
     return edit == TEdit::RovX || edit == TEdit::RovY || edit == TEdit::RovZ;
 }

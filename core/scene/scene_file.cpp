@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/scene/text_checks.h"
+
 namespace {
 
 constexpr std::string_view Blanks = " \t";
@@ -17,49 +19,6 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
 
-// The length of the well-formed UTF-8 character at the start of text (shortest form, no
-// surrogates, at most U+10FFFF); 0 when there is none.
-size_t Utf8Length(std::string_view text) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    const uint8_t lead = byte(0);
-    if (lead < 0x80) return 1;
-    size_t length = 0;
-    uint32_t low = 0; // the smallest code point of this length
-    uint32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, low = 0x80, code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, low = 0x800, code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, low = 0x10000, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
-bool IsUtf8(std::string_view text) {
-    while (!text.empty()) {
-        const size_t length = Utf8Length(text);
-        if (length == 0) return false;
-        text.remove_prefix(length);
-    }
-    return true;
-}
-
-const TInputField* FieldNamed(std::string_view name) {
-    for (const TInputField& field : InputFields) {
-        if (field.Option == name) return &field;
-    }
-    return nullptr;
-}
-
 std::string NameList() {
     std::string names;
     for (const TInputField& field : InputFields) {
@@ -67,13 +26,6 @@ std::string NameList() {
         names += field.Option;
     }
     return names;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // A quoted value: "..." with \\, \" and \xHH, then nothing but blanks. Nothing, with the
@@ -95,9 +47,10 @@ std::optional<std::string> Unquote(std::string_view text, std::string& reason) {
         }
         if (i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"')) {
             value += text[++i];
-        } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 &&
-                   HexDigit(text[i + 3]) >= 0) {
-            value += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigitValue(text[i + 2]) >= 0 &&
+                   HexDigitValue(text[i + 3]) >= 0) {
+            value +=
+                static_cast<char>(HexDigitValue(text[i + 2]) * 16 + HexDigitValue(text[i + 3]));
             i += 3;
         } else {
             reason = "a backslash in quotes must begin \\\\, \\\" or \\xHH";
@@ -188,7 +141,7 @@ std::optional<TScene> ReadSceneText(std::string_view text, std::string_view file
             error = At(fileName, number, reason);
             return std::nullopt;
         }
-        const TInputField* field = FieldNamed(parsed->first);
+        const TInputField* field = FindInputByOption(parsed->first);
         if (field == nullptr) {
             error = At(fileName, number,
                        "unknown name \"" + std::string(parsed->first) + "\" (the names are " +

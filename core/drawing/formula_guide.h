@@ -1,5 +1,6 @@
 // The formula guide: what the inputs mean, the formula language and its traps, what each
-// message means, and which side of a surface gets which colour; as rich text for a dialog.
+// message means, and which side of a surface gets which colour; as rich text (a few HTML
+// elements: h3, p, b, table, tr, td) for the windows' dialog and the web page alike.
 #pragma once
 
 inline constexpr char FormulaGuideTitle[] = "Formula guide";
