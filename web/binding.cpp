@@ -1,0 +1,382 @@
+// The web page's binding: the calls that the page and its worker make into the core, on plain
+// bytes in the module's memory. Texts are UTF-8, handed in as pointer and length; a call that
+// gives a text or a file leaves it in the result (lp_result, lp_result_length).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <emscripten.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/drawing/colours.h"
+#include "core/drawing/examples.h"
+#include "core/drawing/formula_guide.h"
+#include "core/drawing/panel_layout.h"
+#include "core/drawing/parameters.h"
+#include "core/drawing/surface_drawing.h"
+#include "core/drawing/view_changes.h"
+#include "core/formula/compiler.h"
+#include "core/formula/messages.h"
+#include "core/numeric/float_fault.h"
+#include "core/output/picture_output.h"
+#include "core/scene/scene_file.h"
+#include "core/scene/share_link.h"
+
+namespace {
+
+// How a drawing ended, as lp_draw returns it.
+enum TDrawingStatus {
+    DrawingFinished = 0,
+    DrawingMessage = 1,  // a message of the program's own
+    DrawingFault = 2,    // a floating-point fault: the picture as painted so far
+    DrawingBadNumber = 3 // an edit that is not a number: nothing drawn
+};
+
+TPanelTexts Texts;
+std::string Result;
+int OffendingEdit = -1;
+
+TSurfaceSampling Sampling;
+TPicture Picture;
+std::vector<uint8_t> Rgba;
+
+int SetResult(std::string text) {
+    Result = std::move(text);
+    return static_cast<int>(Result.size());
+}
+
+// A JSON string: the text in quotes, with the characters JSON escapes.
+void AppendJson(std::string& json, std::string_view text) {
+    json += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            json += escape;
+        } else {
+            json += c;
+        }
+    }
+    json += '"';
+}
+
+void AppendInputs(std::string& json) {
+    json += "\"inputs\":[";
+    for (const TInputField& field : InputFields) {
+        if (field.Edit != TEdit::X1) json += ',';
+        json += "{\"name\":";
+        AppendJson(json, field.EditName);
+        json += ",\"option\":";
+        AppendJson(json, field.Option);
+        json += ",\"default\":";
+        AppendJson(json, field.Default);
+        json += ",\"meaning\":";
+        AppendJson(json, field.Meaning);
+        json += field.Derived ? ",\"derived\":true}" : ",\"derived\":false}";
+    }
+    json += ']';
+}
+
+void AppendControls(std::string& json) {
+    json += ",\"controls\":[";
+    bool first = true;
+    for (const TControlRow& row : PanelControls) {
+        if (!first) json += ',';
+        first = false;
+        const bool edit = row.Kind == TControlKind::Edit;
+        json += "{\"kind\":";
+        AppendJson(json, edit ? "edit" : row.Kind == TControlKind::Button ? "button" : "text");
+        json += ",\"name\":";
+        AppendJson(json, edit ? InputField(row.Edit).EditName : row.Name);
+        json += ",\"caption\":";
+        AppendJson(json, edit ? "" : row.Caption);
+        json += ",\"left\":" + std::to_string(row.Left) + ",\"top\":" + std::to_string(row.Top) +
+                ",\"width\":" + std::to_string(row.Width) +
+                ",\"height\":" + std::to_string(row.Height) + '}';
+    }
+    json += ']';
+}
+
+void AppendExamples(std::string& json) {
+    json += ",\"examples\":[";
+    bool first = true;
+    for (const TExample& example : Examples()) {
+        if (!first) json += ',';
+        first = false;
+        AppendJson(json, example.Name);
+    }
+    json += ']';
+}
+
+// The edit of the first formula that does not compile, for a compiler's message.
+int FormulaThatFails(std::string_view message) {
+    if (message != MsgCompileBadExpression && message != MsgCompileBadNumber) return -1;
+    for (const TEdit edit : {TEdit::RovX, TEdit::RovY, TEdit::RovZ}) {
+        TRpnProgram program;
+        if (!CompileFormula(Texts[edit], program).empty()) return static_cast<int>(edit);
+    }
+    return -1;
+}
+
+// The picture as rows of red, green, blue and opaque alpha bytes, as a canvas takes them.
+void ConvertToRgba() {
+    Rgba.resize(static_cast<size_t>(Picture.Width()) * Picture.Height() * 4);
+    uint8_t* out = Rgba.data();
+    for (int y = 0; y < Picture.Height(); ++y) {
+        for (int x = 0; x < Picture.Width(); ++x) {
+            const TColor colour = Picture.PixelAt(x, y);
+            *out++ = colour.Red;
+            *out++ = colour.Green;
+            *out++ = colour.Blue;
+            *out++ = 255;
+        }
+    }
+}
+
+// Hands the picture as it stands to the page's module object, which posts it on.
+EM_JS(void, PostRepaint, (const uint8_t* pixels, int width, int height), {
+    if (Module.onRepaint) Module.onRepaint(pixels, width, height);
+});
+
+// The worker's host: a long drawing shows how far it has got, at most ten times a second; a
+// short one only its end. Messages are the drawing's result.
+class TWorkerHost : public TDrawingHost {
+  public:
+    void RepaintPicture() override {
+        const double now = emscripten_get_now();
+        if (now - Shown < RepaintInterval) return;
+        Shown = now;
+        ConvertToRgba();
+        PostRepaint(Rgba.data(), Picture.Width(), Picture.Height());
+    }
+    void ShowError(std::string_view) override {}
+
+  private:
+    static constexpr double RepaintInterval = 100; // milliseconds
+    double Shown = emscripten_get_now();
+};
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* lp_result() {
+    return Result.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_result_length() {
+    return static_cast<int>(Result.size());
+}
+
+// The tables the page is built from: the inputs, the panel's controls, the examples and the
+// formula guide, as one JSON object.
+EMSCRIPTEN_KEEPALIVE int lp_tables() {
+    std::string json = "{";
+    AppendInputs(json);
+    AppendControls(json);
+    AppendExamples(json);
+    json += ",\"guideTitle\":";
+    AppendJson(json, FormulaGuideTitle);
+    json += ",\"guide\":";
+    AppendJson(json, FormulaGuide);
+    json += ",\"formats\":[";
+    for (const TFormatName& format : PictureFormats) {
+        if (format.Format != PictureFormats.front().Format) json += ',';
+        AppendJson(json, format.Word);
+    }
+    json += "],\"maxLinkBytes\":" + std::to_string(MaxShareFragmentBytes) + '}';
+    return SetResult(std::move(json));
+}
+
+EMSCRIPTEN_KEEPALIVE void lp_set_text(int edit, const char* text, int length) {
+    if (edit < 0 || edit >= EditCount || length < 0) return;
+    Texts.Text[edit].assign(text, static_cast<size_t>(length));
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_text(int edit) {
+    if (edit < 0 || edit >= EditCount) return SetResult("");
+    return SetResult(Texts.Text[edit]);
+}
+
+// The top edge derived from the window edges for a view of width x height, as the panel
+// derives it when an edge loses the focus: 1 when the texts changed.
+EMSCRIPTEN_KEEPALIVE int lp_derive_y2(int width, int height) {
+    try {
+        TPictureWindow window;
+        const std::optional<std::string> y2 = SetY2(Texts, window, width, height);
+        if (!y2) return 0;
+        Texts[TEdit::Y2] = *y2;
+        return 1;
+    } catch (const TFloatFault&) {
+        return 0; // as the panel: the top edge keeps its text
+    }
+}
+
+// The view changes made by hand (view_changes.h): 1 when they gave new texts.
+EMSCRIPTEN_KEEPALIVE int lp_turn(double degreesAlfa, double degreesBeta) {
+    const std::optional<TPanelTexts> changed = TurnView(Texts, degreesAlfa, degreesBeta);
+    if (changed) Texts = *changed;
+    return changed ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_scale_window(double factor, int width, int height) {
+    const std::optional<TPanelTexts> changed = ScaleWindow(Texts, factor, width, height);
+    if (changed) Texts = *changed;
+    return changed ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_move_window(int dx, int dy, int width, int height) {
+    const std::optional<TPanelTexts> changed = MoveWindow(Texts, dx, dy, width, height);
+    if (changed) Texts = *changed;
+    return changed ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_scale_distance(double factor) {
+    const std::optional<TPanelTexts> changed = ScaleDistance(Texts, factor);
+    if (changed) Texts = *changed;
+    return changed ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void lp_choose_example(int index) {
+    const auto examples = Examples();
+    if (index >= 0 && static_cast<size_t>(index) < examples.size())
+        Texts = TextsOf(examples[static_cast<size_t>(index)]);
+}
+
+EMSCRIPTEN_KEEPALIVE void lp_reset_texts() {
+    Texts = TPanelTexts();
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_scene_text() {
+    return SetResult(SceneText(Texts));
+}
+
+// A scene file's text: 1 with the texts set, or 0 with the reason in the result.
+EMSCRIPTEN_KEEPALIVE int lp_read_scene(const char* text, int length, const char* name,
+                                       int nameLength) {
+    std::string error;
+    const std::optional<TScene> scene =
+        ReadSceneText(std::string_view(text, static_cast<size_t>(length)),
+                      std::string_view(name, static_cast<size_t>(nameLength)), error);
+    if (!scene) {
+        SetResult(error);
+        return 0;
+    }
+    Texts = scene->Texts;
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_share_fragment() {
+    return SetResult(ShareFragment(Texts));
+}
+
+// A share link's fragment: 1 with the texts set, or 0 with the reason in the result.
+EMSCRIPTEN_KEEPALIVE int lp_read_share_fragment(const char* fragment, int length) {
+    std::string error;
+    const std::optional<TPanelTexts> texts =
+        ReadShareFragment(std::string_view(fragment, static_cast<size_t>(length)), error);
+    if (!texts) {
+        SetResult(error);
+        return 0;
+    }
+    Texts = *texts;
+    return 1;
+}
+
+// Draws the texts into a picture of width x height, as Start (start 1: sampled anew) or as a
+// new view (start 0: the sampling reused where it can be); returns a TDrawingStatus, with the
+// message in the result and the pixels in lp_pixels.
+EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
+    OffendingEdit = -1;
+    TDrawingInputs inputs;
+    int status = DrawingFinished;
+    std::string message;
+    try {
+        if (const std::optional<TEdit> bad = ReadParameters(Texts, inputs)) {
+            OffendingEdit = static_cast<int>(*bad);
+            SetResult(std::string(MsgCompileBadNumber));
+            return DrawingBadNumber;
+        }
+        Picture.Resize(std::clamp(width, 1, MaxPictureSide), std::clamp(height, 1, MaxPictureSide));
+        TWorkerHost host;
+        TDrawingReport report;
+        if (start != 0)
+            DrawSurface(inputs, Sampling, Picture, host, report);
+        else
+            DrawView(inputs, Sampling, Picture, host, report);
+        message = report.Message;
+        if (!message.empty()) {
+            status = DrawingMessage;
+            OffendingEdit = FormulaThatFails(message);
+        }
+    } catch (const TFloatFault& fault) {
+        status = DrawingFault;
+        message = FloatFaultMessage(fault);
+    }
+    ConvertToRgba();
+    SetResult(std::move(message));
+    return status;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* lp_pixels() {
+    return Rgba.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_picture_width() {
+    return Picture.Width();
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_picture_height() {
+    return Picture.Height();
+}
+
+// The edit that the last drawing's message is about (a malformed number, a formula that does
+// not compile), or -1.
+EMSCRIPTEN_KEEPALIVE int lp_offending_edit() {
+    return OffendingEdit;
+}
+
+// The texts drawn afresh at width x height and written as a file in the format (an index into
+// the picture formats' table): 1 with the file's bytes in the result, or 0 with the message
+// that stopped the drawing, or the reason the write failed.
+EMSCRIPTEN_KEEPALIVE int lp_save(int format, int width, int height) {
+    if (format < 0 || static_cast<size_t>(format) >= PictureFormats.size()) return 0;
+    static TPicture saved;
+    TDrawingInputs inputs;
+    TDrawingEnd end;
+    if (!ReadInputs(Texts, inputs, end)) {
+        SetResult(end.Message);
+        return 0;
+    }
+    end = DrawPicture(inputs, {width, height}, saved);
+    if (!end.Message.empty()) {
+        SetResult(end.Message);
+        return 0;
+    }
+    char* bytes = nullptr;
+    size_t size = 0;
+    std::FILE* memory = open_memstream(&bytes, &size);
+    if (memory == nullptr) {
+        SetResult("cannot write the file");
+        return 0;
+    }
+    const bool written = WriteDrawnPicture(
+        inputs, saved, end, PictureFormats[static_cast<size_t>(format)].Format, memory);
+    std::fclose(memory);
+    std::string file(bytes, size);
+    std::free(bytes);
+    if (!written) {
+        SetResult("cannot write the file");
+        return 0;
+    }
+    SetResult(std::move(file));
+    return 1;
+}
+
+} // extern "C"

@@ -1,0 +1,561 @@
+// The page: lays out the control panel from the core's tables, forwards clicks, keys and
+// gestures, and shows the pictures that the worker draws. Everything it computes, the core
+// computes: the texts of a changed view, the derived top edge, scene files, share links.
+'use strict';
+
+(() => {
+    const PictureWidth = 500;
+    const PictureHeight = 500;
+    const BusyDelay = 333; // milliseconds before a drawing shows that it is busy
+    const DegreesPerPixel = 0.5;
+    const DegreesPerKey = 5;
+    const ZoomPerNotch = 1.25;
+    const WheelUnitsPerNotch = 120; // as a desktop wheel notch: 120 eighths of a degree
+
+    const encoder = new TextEncoder();
+    const decoder = new TextDecoder();
+    const byId = (id) => document.getElementById(id);
+
+    let core = null; // the page's own instance of the core, for the texts
+    let tables = null;
+    let edits = []; // the inputs, in the order of the core's table
+    let worker = null;
+    let nextRequest = 1;
+    let drawing = null; // the drawing under way: {id, start, began, busyTimer}
+    let pendingFrame = false; // a new view asked for while a drawing ran
+    let stopped = false; // after a frame that ended with a message, until the next press
+    let lastStartTexts = null;
+    const saves = new Map(); // save requests under way, by id
+
+    // ---- The core on this page ------------------------------------------------------------
+
+    function result() {
+        const pointer = core._lp_result();
+        return decoder.decode(core.HEAPU8.subarray(pointer, pointer + core._lp_result_length()));
+    }
+
+    // Calls fn(pointer, length) with the bytes in the core's memory.
+    function withBytes(bytes, fn) {
+        const pointer = core._malloc(bytes.length + 1);
+        core.HEAPU8.set(bytes, pointer);
+        try {
+            return fn(pointer, bytes.length);
+        } finally {
+            core._free(pointer);
+        }
+    }
+
+    function coreTexts() {
+        return edits.map((edit, index) => {
+            core._lp_text(index);
+            return result();
+        });
+    }
+
+    function setCoreTexts(texts) {
+        texts.forEach((text, index) =>
+            withBytes(encoder.encode(text), (pointer, length) => core._lp_set_text(index, pointer, length)));
+    }
+
+    // ---- The panel --------------------------------------------------------------------------
+
+    function panelTexts() {
+        return edits.map((edit) => edit.value);
+    }
+
+    function showTexts(texts) {
+        texts.forEach((text, index) => {
+            if (edits[index].value !== text) edits[index].value = text;
+        });
+    }
+
+    // The static text that captions an edit: on its row, to its left, the nearest.
+    function captionOf(control, controls) {
+        let best = null;
+        for (const other of controls) {
+            if (other.kind !== 'text' || other.top !== control.top || other.left >= control.left) continue;
+            if (!best || other.left > best.left) best = other;
+        }
+        return best;
+    }
+
+    // The panel as the desktop's, its controls placed as there (in units the stylesheet scales)
+    // and in its tab order. The Exit button has no meaning in a page and is left out.
+    function buildPanel() {
+        const panel = byId('panel');
+        const labelled = new Set();
+        tables.controls.forEach((control, order) => {
+            let element;
+            if (control.kind === 'button') {
+                if (control.name !== 'Start_Button') return;
+                element = document.createElement('button');
+                element.type = 'submit';
+                element.id = 'Start';
+                element.textContent = control.caption;
+            } else if (control.kind === 'text') {
+                element = document.createElement('span');
+                element.id = control.name;
+                element.textContent = control.caption;
+            } else {
+                const index = tables.inputs.findIndex((input) => input.name === control.name);
+                const input = tables.inputs[index];
+                element = document.createElement('input');
+                element.type = 'text';
+                element.id = input.name;
+                element.value = input.default;
+                element.spellcheck = false;
+                element.autocapitalize = 'off';
+                element.title = input.meaning;
+                element.disabled = input.derived;
+                edits[index] = element;
+                const caption = captionOf(control, tables.controls);
+                const name = caption ? caption.caption : '';
+                if (caption && !labelled.has(caption.name)) {
+                    labelled.add(caption.name);
+                    element.setAttribute('aria-labelledby', caption.name);
+                    element.setAttribute('aria-description', input.meaning);
+                } else {
+                    element.setAttribute('aria-label', `${name} ${input.meaning}`.trim());
+                }
+            }
+            element.style.setProperty('--left', control.left);
+            element.style.setProperty('--top', control.top);
+            element.style.setProperty('--width', control.width);
+            element.style.setProperty('--height', control.height);
+            element.style.order = order;
+            panel.append(element);
+        });
+        panel.addEventListener('submit', (event) => {
+            event.preventDefault();
+            start();
+        });
+        for (const name of ['EditX1', 'EditX2', 'EditY1'])
+            byId(name).addEventListener('blur', deriveTopEdge);
+    }
+
+    // The top edge follows the window's proportions, as the panel derives it when one of the
+    // three edges it depends on loses the focus.
+    function deriveTopEdge() {
+        setCoreTexts(panelTexts());
+        if (core._lp_derive_y2(PictureWidth, PictureHeight) === 1) showTexts(coreTexts());
+    }
+
+    // ---- Messages ---------------------------------------------------------------------------
+
+    function showMessage(text) {
+        const message = byId('message');
+        message.textContent = '';
+        // Set anew so that a repeated message is announced again.
+        requestAnimationFrame(() => {
+            message.textContent = text;
+        });
+    }
+
+    function selectEdit(index) {
+        if (index < 0 || !edits[index] || edits[index].disabled) return;
+        edits[index].focus();
+        edits[index].select();
+    }
+
+    // ---- The worker -------------------------------------------------------------------------
+
+    function startWorker() {
+        const source = `var _scriptDir = undefined;\nvar createLinpersp = ${createLinpersp.toString()};\n` +
+            `${linperspWorkerMain.toString()}\nlinperspWorkerMain(self, createLinpersp);\n`;
+        const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+        worker = new Worker(url);
+        URL.revokeObjectURL(url);
+        worker.onmessage = (event) => receive(event.data);
+    }
+
+    function receive(reply) {
+        if (reply.type === 'progress') {
+            if (drawing) showPixels(reply);
+        } else if (reply.type === 'drawn') {
+            if (drawing && reply.id === drawing.id) finishDrawing(reply);
+        } else if (reply.type === 'saved') {
+            finishSave(reply);
+        }
+    }
+
+    function showPixels(reply) {
+        const canvas = byId('picture');
+        if (canvas.width !== reply.width || canvas.height !== reply.height) {
+            canvas.width = reply.width;
+            canvas.height = reply.height;
+        }
+        const image = new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height);
+        canvas.getContext('2d').putImageData(image, 0, 0);
+    }
+
+    function setBusy(busy) {
+        byId('busy').hidden = !busy;
+        byId('picture').classList.toggle('busy', busy);
+    }
+
+    // Asks the worker for a drawing of the panel's texts: Start samples anew, a new view reuses
+    // the sampling. One at a time; a view asked for meanwhile waits, the newest only.
+    function requestDrawing(start) {
+        if (drawing) {
+            if (start) return;
+            pendingFrame = true;
+            return;
+        }
+        const id = nextRequest++;
+        performance.mark(`linpersp:request:${id}`);
+        drawing = { id, start, busyTimer: setTimeout(() => setBusy(true), BusyDelay) };
+        byId('Stop').hidden = false;
+        worker.postMessage({
+            type: 'draw', id, start, texts: panelTexts(), width: PictureWidth, height: PictureHeight,
+        });
+    }
+
+    function endDrawing() {
+        clearTimeout(drawing.busyTimer);
+        setBusy(false);
+        byId('Stop').hidden = true;
+        drawing = null;
+    }
+
+    const DrawingFinished = 0;
+    const DrawingBadNumber = 3;
+
+    function finishDrawing(reply) {
+        const id = drawing.id;
+        const start = drawing.start;
+        if (reply.status !== DrawingBadNumber) showPixels(reply);
+        performance.measure('linpersp:draw', `linpersp:request:${id}`);
+        performance.clearMarks(`linpersp:request:${id}`);
+        endDrawing();
+        if (reply.status === DrawingFinished) {
+            byId('message').textContent = '';
+        } else {
+            showMessage(reply.message);
+            selectEdit(reply.offending);
+            if (!start) stopped = true;
+            pendingFrame = false;
+        }
+        if (pendingFrame && !stopped) {
+            pendingFrame = false;
+            requestDrawing(false);
+        }
+    }
+
+    // Esc and Stop end the drawing under way at once, without a message: the worker is
+    // dropped, with whatever it was doing, and a new one takes its place.
+    function cancelDrawing() {
+        if (!drawing) return;
+        worker.terminate();
+        endDrawing();
+        pendingFrame = false;
+        startWorker();
+    }
+
+    function start() {
+        stopped = false;
+        pendingFrame = false;
+        cancelDrawing();
+        lastStartTexts = panelTexts();
+        requestDrawing(true);
+    }
+
+    // ---- Looking around ---------------------------------------------------------------------
+
+    // The texts that a view change (a core call on the texts) gives, shown and drawn.
+    function changeView(from, change) {
+        if (stopped) return;
+        setCoreTexts(from);
+        if (change() === 1) showTexts(coreTexts());
+        requestDrawing(false);
+    }
+
+    const pointers = new Map(); // the pointers down on the picture: their start and now
+    let gesture = null; // {kind: 'turn' | 'move' | 'pinch', texts, ...}
+
+    function beginGesture(event) {
+        const list = [...pointers.values()];
+        stopped = false;
+        if (list.length === 2) {
+            gesture = {
+                kind: 'pinch', texts: panelTexts(),
+                distance: Math.hypot(list[0].x - list[1].x, list[0].y - list[1].y),
+            };
+        } else if (list.length === 1) {
+            const move = event.shiftKey || event.button === 1;
+            gesture = { kind: move ? 'move' : 'turn', texts: panelTexts(), x: event.clientX, y: event.clientY };
+        }
+    }
+
+    function followGesture(event) {
+        if (!gesture) return;
+        if (gesture.kind === 'pinch') {
+            const list = [...pointers.values()];
+            if (list.length !== 2) return;
+            const distance = Math.hypot(list[0].x - list[1].x, list[0].y - list[1].y);
+            if (distance <= 0 || gesture.distance <= 0) return;
+            // Fingers apart bring the surface nearer: a smaller window.
+            const factor = gesture.distance / distance;
+            changeView(gesture.texts, () => core._lp_scale_window(factor, PictureWidth, PictureHeight));
+            return;
+        }
+        const dx = Math.round(event.clientX - gesture.x);
+        const dy = Math.round(event.clientY - gesture.y);
+        if (gesture.kind === 'turn')
+            changeView(gesture.texts, () => core._lp_turn(-DegreesPerPixel * dx, DegreesPerPixel * dy));
+        else
+            changeView(gesture.texts, () => core._lp_move_window(dx, dy, PictureWidth, PictureHeight));
+    }
+
+    function attachGestures() {
+        const canvas = byId('picture');
+        canvas.addEventListener('pointerdown', (event) => {
+            if (event.button === 2) return;
+            canvas.setPointerCapture(event.pointerId);
+            pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+            beginGesture(event);
+            event.preventDefault();
+        });
+        canvas.addEventListener('pointermove', (event) => {
+            if (!pointers.has(event.pointerId)) return;
+            pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+            followGesture(event);
+        });
+        const release = (event) => {
+            if (!pointers.delete(event.pointerId)) return;
+            gesture = null;
+            if (pointers.size > 0) beginGesture(event);
+        };
+        canvas.addEventListener('pointerup', release);
+        canvas.addEventListener('pointercancel', release);
+
+        let wheelUnits = 0;
+        canvas.addEventListener('wheel', (event) => {
+            event.preventDefault();
+            // Pixels, lines or pages as notches; turning away from the user zooms in.
+            const scale = [1.2, 40, 120][event.deltaMode] || 1.2;
+            wheelUnits -= (event.deltaY || event.deltaX) * scale;
+            const notches = Math.trunc(wheelUnits / WheelUnitsPerNotch);
+            if (notches === 0) return;
+            wheelUnits -= notches * WheelUnitsPerNotch;
+            const factor = ZoomPerNotch ** -notches;
+            if (event.shiftKey)
+                changeView(panelTexts(), () => core._lp_scale_distance(factor));
+            else
+                changeView(panelTexts(), () => core._lp_scale_window(factor, PictureWidth, PictureHeight));
+        }, { passive: false });
+
+        canvas.addEventListener('keydown', (event) => {
+            const turns = { ArrowLeft: [1, 0], ArrowRight: [-1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+            const zooms = { '+': 1, '=': 1, '-': -1 };
+            let change = null;
+            if (event.key in turns) {
+                const [h, v] = turns[event.key];
+                change = () => core._lp_turn(DegreesPerKey * h, DegreesPerKey * v);
+            } else if (event.key in zooms) {
+                const factor = ZoomPerNotch ** -zooms[event.key];
+                change = () => core._lp_scale_window(factor, PictureWidth, PictureHeight);
+            } else if (event.key === 'Home') {
+                change = () => 1;
+            }
+            if (!change) return;
+            event.preventDefault();
+            stopped = false;
+            let texts = panelTexts();
+            if (event.key === 'Home') texts = homeTexts(texts);
+            changeView(texts, change);
+        });
+    }
+
+    // Back to the angles, distance and window of the last Start.
+    function homeTexts(texts) {
+        if (!lastStartTexts) return texts;
+        const view = ['EditAlfa', 'EditBeta', 'EditD', 'EditX1', 'EditX2', 'EditY1', 'EditY2'];
+        return texts.map((text, index) => (view.includes(edits[index].id) ? lastStartTexts[index] : text));
+    }
+
+    // ---- Files, examples, the guide and links -----------------------------------------------
+
+    function download(blob, name) {
+        const url = URL.createObjectURL(blob);
+        const anchor = document.createElement('a');
+        anchor.href = url;
+        anchor.download = name;
+        document.body.append(anchor);
+        anchor.click();
+        anchor.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 1000);
+    }
+
+    function pictureBlob() {
+        return new Promise((resolve) => byId('picture').toBlob(resolve, 'image/png'));
+    }
+
+    // SVG and PDF are drawn anew by the worker, from the cells' shapes.
+    function saveVector(word, mime) {
+        const id = nextRequest++;
+        saves.set(id, true);
+        worker.postMessage({
+            type: 'save', id, format: tables.formats.indexOf(word), texts: panelTexts(),
+            width: PictureWidth, height: PictureHeight, name: `linpersp.${word}`, mime,
+        });
+    }
+
+    function finishSave(reply) {
+        if (!saves.delete(reply.id)) return;
+        if (!reply.written) {
+            showMessage(reply.message);
+            return;
+        }
+        download(new Blob([reply.bytes], { type: reply.mime }), reply.name);
+    }
+
+    async function copyPicture() {
+        try {
+            const blob = await pictureBlob();
+            await navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]);
+        } catch (error) {
+            showMessage('The picture could not be copied: use Save PNG instead.');
+        }
+    }
+
+    function linkHere() {
+        setCoreTexts(panelTexts());
+        core._lp_share_fragment();
+        const fragment = result();
+        const base = location.href.split('#')[0];
+        return fragment ? `${base}#${fragment}` : base;
+    }
+
+    async function copyLink() {
+        const link = linkHere();
+        const field = byId('LinkText');
+        field.value = link;
+        byId('link').hidden = false;
+        try {
+            await navigator.clipboard.writeText(link);
+        } catch (error) {
+            field.focus();
+            field.select();
+        }
+    }
+
+    // The texts a link's fragment gives, drawn; a malformed link is refused and the texts
+    // stay as they are.
+    function openLink() {
+        const fragment = location.hash.replace(/^#/, '');
+        if (!fragment) return false;
+        const bytes = encoder.encode(fragment);
+        if (bytes.length > tables.maxLinkBytes) {
+            showMessage("The link's scene was not opened: it is longer than 16 KB.");
+            return false;
+        }
+        const read = withBytes(bytes, (pointer, length) => core._lp_read_share_fragment(pointer, length));
+        if (read !== 1) {
+            showMessage(`The link's scene was not opened: ${result()}.`);
+            return false;
+        }
+        showTexts(coreTexts());
+        return true;
+    }
+
+    async function openScene(file) {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        const name = encoder.encode(file.name);
+        const read = withBytes(bytes, (pointer, length) =>
+            withBytes(name, (namePointer, nameLength) => core._lp_read_scene(pointer, length, namePointer, nameLength)));
+        if (read !== 1) {
+            showMessage(result());
+            return;
+        }
+        showTexts(coreTexts());
+        start();
+    }
+
+    function saveScene() {
+        setCoreTexts(panelTexts());
+        core._lp_scene_text();
+        download(new Blob([result()], { type: 'text/plain' }), 'linpersp.scene');
+    }
+
+    function chooseExample(index) {
+        core._lp_choose_example(index);
+        showTexts(coreTexts());
+        start();
+    }
+
+    // The guide is the core's text in a few HTML elements; only those elements and their
+    // text are taken over, nothing else of the markup.
+    function buildGuide() {
+        const allowed = new Set(['H3', 'P', 'B', 'TABLE', 'TBODY', 'TR', 'TD']);
+        const parsed = new DOMParser().parseFromString(tables.guide, 'text/html');
+        const copy = (node) => {
+            if (node.nodeType === Node.TEXT_NODE) return document.createTextNode(node.textContent);
+            if (node.nodeType !== Node.ELEMENT_NODE) return null;
+            const element = allowed.has(node.tagName) ? document.createElement(node.tagName) : document.createDocumentFragment();
+            for (const child of node.childNodes) {
+                const copied = copy(child);
+                if (copied) element.append(copied);
+            }
+            return element;
+        };
+        const target = byId('GuideText');
+        for (const child of parsed.body.childNodes) {
+            const copied = copy(child);
+            if (copied) target.append(copied);
+        }
+        byId('GuideTitle').textContent = tables.guideTitle;
+    }
+
+    function attachToolbar() {
+        const examples = byId('Examples');
+        tables.examples.forEach((name, index) => {
+            const option = document.createElement('option');
+            option.value = String(index);
+            option.textContent = name;
+            examples.append(option);
+        });
+        examples.addEventListener('change', () => {
+            if (examples.value !== '') chooseExample(Number(examples.value));
+            examples.value = '';
+        });
+        byId('Stop').addEventListener('click', cancelDrawing);
+        byId('OpenScene').addEventListener('click', () => byId('SceneFile').click());
+        byId('SceneFile').addEventListener('change', (event) => {
+            const [file] = event.target.files;
+            if (file) openScene(file);
+            event.target.value = '';
+        });
+        byId('SaveScene').addEventListener('click', saveScene);
+        byId('SavePng').addEventListener('click', async () => download(await pictureBlob(), 'linpersp.png'));
+        byId('SaveSvg').addEventListener('click', () => saveVector('svg', 'image/svg+xml'));
+        byId('SavePdf').addEventListener('click', () => saveVector('pdf', 'application/pdf'));
+        byId('CopyPicture').addEventListener('click', copyPicture);
+        byId('CopyLink').addEventListener('click', copyLink);
+        byId('Guide').addEventListener('click', () => byId('GuideDialog').showModal());
+        byId('CloseGuide').addEventListener('click', () => byId('GuideDialog').close());
+        document.addEventListener('keydown', (event) => {
+            if (event.key === 'Escape' && drawing) {
+                event.preventDefault();
+                cancelDrawing();
+            }
+        });
+        window.addEventListener('hashchange', () => {
+            if (openLink()) start();
+        });
+    }
+
+    async function main() {
+        core = await createLinpersp();
+        core._lp_tables();
+        tables = JSON.parse(result());
+        buildPanel();
+        buildGuide();
+        attachGestures();
+        attachToolbar();
+        startWorker();
+        openLink();
+        start();
+    }
+
+    main();
+})();

@@ -1,0 +1,77 @@
+// The drawing worker. The page makes it from this function's text and the module's (a worker
+// made from a Blob URL works from any server and from disk alike); it owns one instance of the
+// core, draws what the page asks, and posts back the pixels, the message and the saved files.
+'use strict';
+
+function linperspWorkerMain(scope, createLinpersp) {
+    const decoder = new TextDecoder();
+    const encoder = new TextEncoder();
+    let core = null;
+    const waiting = [];
+
+    // The texts into the core, one edit at a time.
+    function setTexts(texts) {
+        texts.forEach((text, edit) => {
+            const bytes = encoder.encode(text);
+            const pointer = core._malloc(bytes.length + 1);
+            core.HEAPU8.set(bytes, pointer);
+            core._lp_set_text(edit, pointer, bytes.length);
+            core._free(pointer);
+        });
+    }
+
+    function resultBytes() {
+        const pointer = core._lp_result();
+        return core.HEAPU8.slice(pointer, pointer + core._lp_result_length());
+    }
+
+    function pixelsCopy(pointer, width, height) {
+        return core.HEAPU8.slice(pointer, pointer + width * height * 4).buffer;
+    }
+
+    function draw(request) {
+        setTexts(request.texts);
+        const status = core._lp_draw(request.start ? 1 : 0, request.width, request.height);
+        const width = core._lp_picture_width();
+        const height = core._lp_picture_height();
+        const pixels = pixelsCopy(core._lp_pixels(), width, height);
+        scope.postMessage({
+            type: 'drawn', id: request.id, status, message: decoder.decode(resultBytes()),
+            offending: core._lp_offending_edit(), width, height, pixels,
+        }, [pixels]);
+    }
+
+    function save(request) {
+        setTexts(request.texts);
+        const written = core._lp_save(request.format, request.width, request.height) === 1;
+        const bytes = resultBytes();
+        scope.postMessage({
+            type: 'saved', id: request.id, written, name: request.name, mime: request.mime,
+            bytes: written ? bytes.buffer : null,
+            message: written ? '' : decoder.decode(bytes),
+        }, written ? [bytes.buffer] : []);
+    }
+
+    function handle(request) {
+        if (request.type === 'draw') draw(request);
+        else if (request.type === 'save') save(request);
+    }
+
+    scope.onmessage = (event) => {
+        if (core) handle(event.data);
+        else waiting.push(event.data);
+    };
+
+    const options = {
+        // A long drawing's progress, at most ten times a second.
+        onRepaint(pointer, width, height) {
+            const pixels = pixelsCopy(pointer, width, height);
+            scope.postMessage({ type: 'progress', width, height, pixels }, [pixels]);
+        },
+    };
+    createLinpersp(options).then((instance) => {
+        core = instance;
+        scope.postMessage({ type: 'ready' });
+        waiting.splice(0).forEach(handle);
+    });
+}
