@@ -227,9 +227,7 @@
         performance.measure('linpersp:draw', `linpersp:request:${id}`);
         performance.clearMarks(`linpersp:request:${id}`);
         endDrawing();
-        if (reply.status === DrawingFinished) {
-            byId('message').textContent = '';
-        } else {
+        if (reply.status !== DrawingFinished) {
             showMessage(reply.message);
             selectEdit(reply.offending);
             if (!start) stopped = true;
@@ -251,7 +249,10 @@
         startWorker();
     }
 
-    function start() {
+    // Start, as the button: a new drawing of the panel's texts, sampled anew. The message
+    // shown stays until then; keepMessage keeps it over the drawing (a refused link's).
+    function start(keepMessage = false) {
+        if (!keepMessage) byId('message').textContent = '';
         stopped = false;
         pendingFrame = false;
         cancelDrawing();
@@ -264,6 +265,7 @@
     // The texts that a view change (a core call on the texts) gives, shown and drawn.
     function changeView(from, change) {
         if (stopped) return;
+        byId('message').textContent = '';
         setCoreTexts(from);
         if (change() === 1) showTexts(coreTexts());
         requestDrawing(false);
@@ -539,9 +541,7 @@
                 cancelDrawing();
             }
         });
-        window.addEventListener('hashchange', () => {
-            if (openLink()) start();
-        });
+        window.addEventListener('hashchange', () => start(!openLink()));
     }
 
     async function main() {
@@ -553,8 +553,7 @@
         attachGestures();
         attachToolbar();
         startWorker();
-        openLink();
-        start();
+        start(!openLink());
     }
 
     main();

@@ -1,0 +1,460 @@
+#!/usr/bin/python3
+"""The web page in a real headless Chromium (Debian's chromium and chromium-driver, driven by
+python3-selenium): its pictures against linpersp-render's byte for byte, messages, looking
+around, links, scene files, saved files, cancelling, the narrow layout and hostile input.
+
+Usage: page_test.py SITE_FOLDER RENDERER [SCREENSHOT]
+Prints one 'ok:' or 'FAILED:' line per check and 'N passed, M failed'."""
+import base64
+import functools
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+import urllib.parse
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+SITE, RENDERER = sys.argv[1], sys.argv[2]
+SCREENSHOT = sys.argv[3] if len(sys.argv) > 3 else None
+OPTIONS = ["x1", "x2", "y1", "y2", "r1", "r2", "s1", "s2", "fx", "fy", "fz", "alpha", "beta",
+           "distance"]
+EDITS = ["EditX1", "EditX2", "EditY1", "EditY2", "EditR1", "EditR2", "EditS1", "EditS2",
+         "EditRovX", "EditRovY", "EditRovZ", "EditAlfa", "EditBeta", "EditD"]
+# Twenty-five powers with exponents of 9999 in each formula: a drawing of many seconds.
+SLOW = "+".join(["(0.9999+r*s/1000000)^9999"] * 25)
+DOWNLOADS = tempfile.mkdtemp()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return f"http://127.0.0.1:{server.server_address[1]}/index.html"
+
+
+def browser():
+    options = Options()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--no-first-run", "--window-size=1200,900",
+                     "--force-device-scale-factor=1"]:
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                           {"behavior": "allow", "downloadPath": DOWNLOADS})
+    return driver
+
+
+def wait_for(driver, script, timeout=30):
+    """Waits until the script returns a true value; returns it."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.02)
+    raise AssertionError(f"timed out waiting for: {script}")
+
+
+DRAWINGS = "return performance.getEntriesByName('linpersp:draw').length"
+IDLE = "return document.getElementById('Stop').hidden"
+
+
+def open_page(driver, url):
+    driver.get("about:blank")
+    driver.get(url)
+    wait_for(driver, DRAWINGS)
+    wait_for(driver, IDLE)
+
+
+def drawn_after(driver, count):
+    """Waits for a drawing after the first `count` and for the page to be idle."""
+    wait_for(driver, f"return performance.getEntriesByName('linpersp:draw').length > {count}")
+    wait_for(driver, IDLE)
+
+
+def canvas_rgb(driver):
+    data = driver.execute_script("""
+        const canvas = document.getElementById('picture');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = '';
+        for (let i = 0; i < pixels.length; i += 4)
+            text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
+        return btoa(text);""")
+    return base64.b64decode(data)
+
+
+def page_texts(driver):
+    return driver.execute_script(
+        "return arguments[0].map((id) => document.getElementById(id).value)", EDITS)
+
+
+def ppm_pixels(path):
+    with open(path, "rb") as file:
+        content = file.read()
+    # P6\nW H\n255\n then the pixels.
+    header_end = 0
+    for _ in range(3):
+        header_end = content.index(b"\n", header_end) + 1
+    return content[header_end:]
+
+
+def native_rgb(texts, extra=()):
+    with tempfile.TemporaryDirectory() as folder:
+        picture = os.path.join(folder, "picture.ppm")
+        arguments = [RENDERER, "--partial", "-o", picture, *extra]
+        for option, text in zip(OPTIONS, texts):
+            arguments += [f"--{option}={text}"]
+        subprocess.run(arguments, capture_output=True, check=False)
+        return ppm_pixels(picture) if os.path.exists(picture) else b""
+
+
+def set_text(driver, edit, text):
+    driver.execute_script("document.getElementById(arguments[0]).value = arguments[1]", edit, text)
+
+
+def click_start(driver):
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "Start").click()
+    drawn_after(driver, count)
+
+
+def message(driver):
+    return driver.execute_script("return document.getElementById('message').textContent")
+
+
+def check_same_as_renderer(driver, what):
+    texts = page_texts(driver)
+    expected = native_rgb(texts)
+    actual = canvas_rgb(driver)
+    assert expected and actual == expected, \
+        f"{what}: the page's picture differs from linpersp-render's for {texts}"
+
+
+# ---- The checks ----------------------------------------------------------------------------
+
+def test_first_picture_is_the_renderers(driver, url):
+    open_page(driver, url)
+    check_same_as_renderer(driver, "default")
+    assert message(driver) == ""
+    labels = driver.execute_script("""
+        return [...document.querySelectorAll('#panel input')].filter((input) =>
+            !(input.labels.length || input.getAttribute('aria-label') ||
+              input.getAttribute('aria-labelledby'))).map((input) => input.id)""")
+    assert labels == [], f"inputs without a label: {labels}"
+
+
+def test_tab_order_is_the_panels(driver, url):
+    open_page(driver, url)
+    driver.find_element(By.ID, "Start").click()
+    order = ["Start"]
+    for _ in range(13):
+        driver.switch_to.active_element.send_keys(Keys.TAB)
+        order.append(driver.switch_to.active_element.get_attribute("id"))
+    expected = ["Start", "EditAlfa", "EditBeta", "EditX1", "EditX2", "EditY1", "EditR1",
+                "EditR2", "EditS1", "EditS2", "EditRovX", "EditRovY", "EditRovZ", "EditD"]
+    assert order == expected, order
+
+
+def test_top_edge_follows_the_window(driver, url):
+    open_page(driver, url)
+    edit = driver.find_element(By.ID, "EditX1")
+    edit.clear()
+    edit.send_keys("-10")
+    driver.find_element(By.ID, "EditX2").click()
+    x2 = driver.find_element(By.ID, "EditX2")
+    x2.clear()
+    x2.send_keys("10")
+    driver.find_element(By.ID, "EditY1").click()
+    y1 = driver.find_element(By.ID, "EditY1")
+    y1.clear()
+    y1.send_keys("-5")
+    driver.find_element(By.ID, "EditD").click()
+    assert driver.find_element(By.ID, "EditY2").get_attribute("value") == "15.00"
+
+
+def test_bad_formula_shows_its_message_and_selects_it(driver, url):
+    open_page(driver, url)
+    set_text(driver, "EditRovY", "sin(r")
+    click_start(driver)
+    assert message(driver) == "Chybny vyraz", message(driver)
+    focused = driver.execute_script(
+        "const e = document.activeElement; return [e.id, e.selectionStart, e.selectionEnd]")
+    assert focused == ["EditRovY", 0, 5], focused
+    assert driver.execute_script(
+        "return document.getElementById('message').getAttribute('role')") == "alert"
+    assert canvas_rgb(driver) == bytes([255, 255, 230]) * (500 * 500), \
+        "a formula that does not compile leaves the background"
+    set_text(driver, "EditD", "2,5x")
+    set_text(driver, "EditRovY", "cos(r)*(4+2*cos(s))")
+    click_start(driver)
+    assert message(driver) == "Chybne cislo", message(driver)
+    assert driver.execute_script("return document.activeElement.id") == "EditD"
+    set_text(driver, "EditD", "15")
+    set_text(driver, "EditRovZ", "ln(r-7)")
+    click_start(driver)
+    assert message(driver) == "Nepřípustný argument logaritmu", message(driver)
+
+
+def test_dragging_draws_the_renderers_picture_for_the_angles_shown(driver, url):
+    open_page(driver, url)
+    canvas = driver.find_element(By.ID, "picture")
+    count = driver.execute_script(DRAWINGS)
+    ActionChains(driver).move_to_element(canvas).click_and_hold().move_by_offset(37, 0) \
+        .move_by_offset(0, 23).release().perform()
+    drawn_after(driver, count)
+    time.sleep(0.3)
+    wait_for(driver, IDLE)
+    texts = page_texts(driver)
+    assert texts[11] != "30" and texts[12] != "25", texts
+    check_same_as_renderer(driver, "after a drag")
+    # Wheel, Shift+drag and keys change the window, the distance and the angles likewise.
+    driver.execute_script("""
+        const canvas = document.getElementById('picture');
+        canvas.dispatchEvent(new WheelEvent('wheel', {deltaY: -100, bubbles: true, cancelable: true}));
+        canvas.dispatchEvent(new WheelEvent('wheel', {deltaY: 100, shiftKey: true, bubbles: true, cancelable: true}));""")
+    canvas.send_keys(Keys.ARROW_LEFT, "+")
+    time.sleep(0.3)
+    wait_for(driver, IDLE)
+    after = page_texts(driver)
+    assert after[0] != texts[0] and after[13] != texts[13] and after[11] != texts[11], after
+    check_same_as_renderer(driver, "after the wheel and keys")
+    canvas.send_keys(Keys.HOME)
+    time.sleep(0.3)
+    wait_for(driver, IDLE)
+    home = page_texts(driver)
+    assert home[11] == "30" and home[12] == "25" and home[0] == "-7", home
+    check_same_as_renderer(driver, "after Home")
+
+
+def test_share_link_fills_the_inputs_and_draws(driver, url):
+    open_page(driver, url + "#alpha=60&fz=r*s&fx=r&fy=s&r1=-2&r2=2&s1=-2&s2=2&distance=12")
+    texts = page_texts(driver)
+    assert texts[11] == "60" and texts[10] == "r*s" and texts[13] == "12", texts
+    check_same_as_renderer(driver, "a share link")
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    fragment = urllib.parse.urlsplit(link).fragment
+    assert fragment == "r1=-2&r2=2&s1=-2&s2=2&fx=r&fy=s&fz=r*s&alpha=60&distance=12", fragment
+
+
+def test_scene_file_opens_and_draws(driver, url):
+    open_page(driver, url)
+    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene:
+        scene.write("# a saddle\nfx = r\nfy = s\nfz = sin(r)*cos(s)\nr1 = -3\nr2 = 3\n"
+                    "s1 = -3\ns2 = 3\ndistance = 20\n")
+    count = driver.execute_script(DRAWINGS)
+    driver.execute_script("document.getElementById('SceneFile').hidden = false")
+    driver.find_element(By.ID, "SceneFile").send_keys(scene.name)
+    drawn_after(driver, count)
+    assert page_texts(driver)[10] == "sin(r)*cos(s)"
+    check_same_as_renderer(driver, "a scene file")
+    with open(scene.name, "w") as broken:
+        broken.write("gamma = 1\n")
+    driver.find_element(By.ID, "SceneFile").send_keys(scene.name)
+    wait_for(driver, "return document.getElementById('message').textContent.includes('gamma')")
+    os.unlink(scene.name)
+
+
+def downloaded(name, timeout=20):
+    path = os.path.join(DOWNLOADS, name)
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+            with open(path, "rb") as file:
+                return file.read()
+        time.sleep(0.05)
+    raise AssertionError(f"{name} was not downloaded")
+
+
+def test_saved_files_are_the_renderers(driver, url):
+    open_page(driver, url)
+    for name in os.listdir(DOWNLOADS):
+        os.unlink(os.path.join(DOWNLOADS, name))
+    with tempfile.TemporaryDirectory() as folder:
+        driver.find_element(By.ID, "SavePng").click()
+        png = os.path.join(folder, "page.png")
+        with open(png, "wb") as file:
+            file.write(downloaded("linpersp.png"))
+        converted = subprocess.run(["/usr/bin/python3", "-c", (
+            "import sys; from PIL import Image; "
+            "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGB').tobytes())"), png],
+            capture_output=True, check=True).stdout
+        assert converted == native_rgb(page_texts(driver)), "the PNG's pixels differ"
+        driver.find_element(By.ID, "SaveSvg").click()
+        svg = downloaded("linpersp.svg")
+        native_svg = os.path.join(folder, "native.svg")
+        subprocess.run([RENDERER, "-o", native_svg], check=True)
+        with open(native_svg, "rb") as file:
+            assert svg == file.read(), "the SVG differs from linpersp-render's"
+        driver.find_element(By.ID, "SavePdf").click()
+        pdf = os.path.join(folder, "page.pdf")
+        with open(pdf, "wb") as file:
+            file.write(downloaded("linpersp.pdf"))
+        subprocess.run(["qpdf", "--check", pdf], check=True, capture_output=True)
+        native_pdf = os.path.join(folder, "native.pdf")
+        subprocess.run([RENDERER, "-o", native_pdf], check=True)
+        rasters = []
+        for source in (pdf, native_pdf):
+            subprocess.run(["pdftoppm", "-r", "96", "-singlefile", source, source], check=True)
+            rasters.append(ppm_pixels(source + ".ppm"))
+        assert rasters[0] == rasters[1], "the PDF draws otherwise than linpersp-render's"
+
+
+def test_esc_stops_a_long_drawing_and_the_page_answers(driver, url):
+    open_page(driver, url)
+    for edit in ("EditRovX", "EditRovY", "EditRovZ"):
+        set_text(driver, edit, SLOW)
+    driver.find_element(By.ID, "Start").click()
+    wait_for(driver, "return !document.getElementById('busy').hidden", timeout=5)
+    began = time.monotonic()
+    driver.execute_script("return 1")  # the page answers while the worker draws
+    edit = driver.find_element(By.ID, "EditD")
+    edit.send_keys("0")
+    assert edit.get_attribute("value") == "150"
+    assert time.monotonic() - began < 2, "the page did not answer while drawing"
+    driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ESCAPE)
+    wait_for(driver, IDLE, timeout=3)
+    assert driver.execute_script("return document.getElementById('busy').hidden")
+    assert message(driver) == "", "a stopped drawing shows no message"
+    # The page draws again afterwards.
+    for edit, text in (("EditRovX", "sin(r)*(4+2*cos(s))"), ("EditRovY", "cos(r)*(4+2*cos(s))"),
+                       ("EditRovZ", "2*sin(s)"), ("EditD", "15")):
+        set_text(driver, edit, text)
+    click_start(driver)
+    check_same_as_renderer(driver, "a drawing after a stopped one")
+
+
+def test_narrow_screen_stacks_the_panel_above_the_picture(driver, url):
+    driver.set_window_size(390, 900)
+    try:
+        open_page(driver, url)
+        width, panel_bottom, picture_top = driver.execute_script("""
+            const panel = document.getElementById('panel').getBoundingClientRect();
+            const picture = document.getElementById('picture').getBoundingClientRect();
+            return [document.documentElement.clientWidth, panel.bottom, picture.top]""")
+        assert width <= 400, width
+        assert panel_bottom <= picture_top, (panel_bottom, picture_top)
+        check_same_as_renderer(driver, "on a narrow screen")
+    finally:
+        driver.set_window_size(1200, 900)
+
+
+def test_hostile_links_run_nothing_and_leave_the_page_working(driver, url):
+    markup = '<img src=x onerror="window.pwned=1"><script>window.pwned=2</script>'
+    cases = [
+        ("fx=" + urllib.parse.quote(markup, safe=""), None, markup),
+        ("fy=javascript%3Aalert(1)", None, "javascript:alert(1)"),
+        ("fx=" + "r" * (1 << 20), "longer than 16 KB", None),
+        ("fx=sin%E0%A4%2", "broken %-escape", None),
+        ("fx=%ff%fe", "is not text", None),
+        ("gamma=1&alpha=60", "which is no input", None),
+        ("fz=" + urllib.parse.quote(SLOW), None, SLOW),
+    ]
+    for fragment, refusal, formula in cases:
+        driver.get("about:blank")
+        driver.get(url + "#" + fragment)
+        wait_for(driver, "return performance.getEntriesByName('linpersp:draw').length > 0 || "
+                         "!document.getElementById('Stop').hidden")
+        assert driver.execute_script("return window.pwned === undefined"), fragment[:40]
+        assert driver.execute_script("return document.querySelectorAll('img, #panel script').length") == 0
+        if refusal:
+            wait_for(driver, f"return document.getElementById('message').textContent.includes({refusal!r})")
+            assert page_texts(driver)[8] == "sin(r)*(4+2*cos(s))", "the defaults stay"
+        else:
+            assert formula in page_texts(driver), fragment[:40]
+        driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ESCAPE)
+        wait_for(driver, IDLE, timeout=5)
+        for edit, text in zip(EDITS, ["-7", "7", "-6.5", "7.5", "0", "6.28", "3.14", "6.28",
+                                      "sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)",
+                                      "30", "25", "15"]):
+            set_text(driver, edit, text)
+        click_start(driver)
+        check_same_as_renderer(driver, f"drawing after the link {fragment[:30]}")
+
+
+def test_page_from_disk_draws_and_looks_around(driver, url):
+    open_page(driver, "file://" + os.path.abspath(os.path.join(SITE, "index.html")))
+    check_same_as_renderer(driver, "from disk")
+    canvas = driver.find_element(By.ID, "picture")
+    count = driver.execute_script(DRAWINGS)
+    canvas.send_keys(Keys.ARROW_UP)
+    drawn_after(driver, count)
+    check_same_as_renderer(driver, "from disk, turned")
+
+
+def test_every_example_is_the_renderers(driver, url):
+    open_page(driver, url)
+    names = driver.execute_script(
+        "return [...document.querySelectorAll('#Examples option')].slice(1).map((o) => o.value)")
+    assert len(names) == 9, names
+    for value in names:
+        count = driver.execute_script(DRAWINGS)
+        driver.execute_script("""
+            const select = document.getElementById('Examples');
+            select.value = arguments[0];
+            select.dispatchEvent(new Event('change'));""", value)
+        drawn_after(driver, count)
+        check_same_as_renderer(driver, f"example {value}")
+
+
+def take_screenshot(driver, url):
+    if not SCREENSHOT:
+        return
+    driver.set_window_size(1180, 660)
+    open_page(driver, url)
+    driver.save_screenshot(SCREENSHOT)
+    driver.set_window_size(1200, 900)
+
+
+def main():
+    url = serve(SITE)
+    driver = browser()
+    passed = failed = 0
+    try:
+        only = os.environ.get("PAGE_TEST_ONLY", "")
+        checks = [value for name, value in globals().items()
+                  if name.startswith("test_") and only in name]
+        for check in checks:
+            try:
+                check(driver, url)
+                print(f"ok: {check.__name__}", flush=True)
+                passed += 1
+            except Exception as error:  # a failed check, or the browser's own error
+                print(f"FAILED: {check.__name__}: {error}", flush=True)
+                traceback.print_exc(limit=3)
+                failed += 1
+        take_screenshot(driver, url)
+        errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"
+                  and "favicon" not in entry["message"]]
+        if errors:
+            print(f"FAILED: the browser reported errors: {errors[:3]}")
+            failed += 1
+        else:
+            print("ok: no errors in the browser's console")
+            passed += 1
+    finally:
+        driver.quit()
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
