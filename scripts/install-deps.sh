@@ -9,6 +9,7 @@ PACKAGES=(
     librsvg2-bin poppler-utils qpdf libxml2-utils python3-pil
     xvfb xauth x11-utils python3 python3-xlib dpkg-dev file desktop-file-utils man-db
     python3-debian debootstrap
+    emscripten nodejs chromium chromium-driver python3-selenium
     "$@"
 )
 

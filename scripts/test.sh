@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds linpersp and runs every test: the optimised build's tests
-# (g++), the windows under Xvfb, the core in software extended precision, the Debian package,
+# (g++), the windows under Xvfb, the core in software extended precision, the web page (its
+# Node.js twin and the page in Chromium), the Debian package,
 # every test again under AddressSanitizer and UndefinedBehaviorSanitizer (clang++), the two
 # compilers' pictures side by side, and the fuzzers. Warnings are errors in every build.
 set -uo pipefail
@@ -77,6 +78,31 @@ if cmake -S . -B build-soft -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINPERSP_SOFT_
     fi
 else
     failed_steps+=("software extended precision build")
+fi
+
+step "The web page: built with emscripten, its Node.js twin against linpersp-render, the page in Chromium"
+# The twin draws 1000 generated scenes byte for byte as the x87 build; the page is driven in a
+# real headless Chromium (tests/web/page_test.py), which also takes the README's screenshot.
+if scripts/web.sh --build-only; then
+    if [ -x build/linpersp-render ] &&
+        python3 tests/web/compare_renderers.py build/linpersp-render \
+            "node build-web/site/linpersp-render.mjs" 1000; then
+        passed_total=$((passed_total + 1))
+    else
+        failed_total=$((failed_total + 1))
+        failed_steps+=("the Node.js twin's pictures")
+    fi
+    page_log="$(mktemp)"
+    /usr/bin/python3 tests/web/page_test.py build-web/site build/linpersp-render \
+        build-web/page.png 2>&1 | tee "$page_log"
+    page_status=${PIPESTATUS[0]}
+    page_counts="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$page_log" | tail -1)"
+    rm -f "$page_log"
+    passed_total=$((passed_total + $(awk '{print $1}' <<<"${page_counts:-0 passed, 0 failed}")))
+    failed_total=$((failed_total + $(awk '{print $3}' <<<"${page_counts:-0 passed, 1 failed}")))
+    [ "$page_status" -ne 0 ] && failed_steps+=("the page in Chromium")
+else
+    failed_steps+=("web page build")
 fi
 
 step "Debian package: build, install, use, remove here, then on a fresh minimal Debian"

@@ -126,17 +126,10 @@ int FormulaThatFails(std::string_view message) {
 
 // The picture as rows of red, green, blue and opaque alpha bytes, as a canvas takes them.
 void ConvertToRgba() {
-    Rgba.resize(static_cast<size_t>(Picture.Width()) * Picture.Height() * 4);
-    uint8_t* out = Rgba.data();
-    for (int y = 0; y < Picture.Height(); ++y) {
-        for (int x = 0; x < Picture.Width(); ++x) {
-            const TColor colour = Picture.PixelAt(x, y);
-            *out++ = colour.Red;
-            *out++ = colour.Green;
-            *out++ = colour.Blue;
-            *out++ = 255;
-        }
-    }
+    const size_t rowBytes = static_cast<size_t>(Picture.Width()) * 4;
+    Rgba.resize(rowBytes * Picture.Height());
+    for (int y = 0; y < Picture.Height(); ++y)
+        Picture.RowAsRgba(y, Rgba.data() + rowBytes * y);
 }
 
 // Hands the picture as it stands to the page's module object, which posts it on.

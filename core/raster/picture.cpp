@@ -52,6 +52,16 @@ void TPicture::RowAsXrgb(int y, uint32_t* pixels) const {
         pixels[x] = 0xFF000000u | uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0];
 }
 
+void TPicture::RowAsRgba(int y, uint8_t* bytes) const {
+    const uint8_t* pixel = Row(y);
+    for (int x = 0; x < PixelWidth; ++x, pixel += 3, bytes += 4) {
+        bytes[0] = pixel[2];
+        bytes[1] = pixel[1];
+        bytes[2] = pixel[0];
+        bytes[3] = 255;
+    }
+}
+
 void TPicture::CopyRows(const TPicture& from, int first, int last) {
     const size_t begin = static_cast<size_t>(first) * BytesPerLine();
     const size_t end = static_cast<size_t>(last + 1) * BytesPerLine();

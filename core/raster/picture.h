@@ -163,6 +163,9 @@ class TPicture {
     // most often hold a pixel.
     void RowAsXrgb(int y, uint32_t* pixels) const;
 
+    // Row y as Width() times the bytes red, green, blue, 255: a canvas's form.
+    void RowAsRgba(int y, uint8_t* bytes) const;
+
     // Copies the rows first to last (inclusive) of a picture of the same size.
     void CopyRows(const TPicture& from, int first, int last);
 

@@ -159,13 +159,59 @@
 
     // ---- The worker -------------------------------------------------------------------------
 
-    function startWorker() {
+    // The core's code, compiled once for the page and every worker: fetched beside the page,
+    // or, for a page opened from disk (which may fetch nothing), from a script that holds it.
+    let codePromise = null;
+
+    function loadScript(source) {
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = source;
+            script.onload = resolve;
+            script.onerror = reject;
+            document.head.append(script);
+        });
+    }
+
+    async function compileCode() {
+        if (location.protocol === 'file:') {
+            await loadScript('linpersp-core-wasm.js');
+            const text = atob(linperspWasmBase64);
+            const bytes = new Uint8Array(text.length);
+            for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+            return WebAssembly.compile(bytes);
+        }
+        try {
+            // The same request as the page's preload, which takes its answer.
+            return await WebAssembly.compileStreaming(fetch('linpersp-core.wasm', { credentials: 'same-origin' }));
+        } catch (error) {
+            // A server that does not call it application/wasm.
+            const response = await fetch('linpersp-core.wasm');
+            return WebAssembly.compile(await response.arrayBuffer());
+        }
+    }
+
+    function code() {
+        if (!codePromise) codePromise = compileCode();
+        return codePromise;
+    }
+
+    // The emscripten factory's option that instantiates the compiled code.
+    function instantiating(module) {
+        return (imports, receive) => {
+            WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+            return {};
+        };
+    }
+
+    async function startWorker() {
         const source = `var _scriptDir = undefined;\nvar createLinpersp = ${createLinpersp.toString()};\n` +
             `${linperspWorkerMain.toString()}\nlinperspWorkerMain(self, createLinpersp);\n`;
         const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
         worker = new Worker(url);
         URL.revokeObjectURL(url);
         worker.onmessage = (event) => receive(event.data);
+        worker.postMessage({ type: 'code', module: await code() });
     }
 
     function receive(reply) {
@@ -173,6 +219,8 @@
             if (drawing) showPixels(reply);
         } else if (reply.type === 'drawn') {
             if (drawing && reply.id === drawing.id) finishDrawing(reply);
+        } else if (reply.type === 'ready') {
+            performance.mark('linpersp:worker-ready');
         } else if (reply.type === 'saved') {
             finishSave(reply);
         }
@@ -186,6 +234,8 @@
         }
         const image = new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height);
         canvas.getContext('2d').putImageData(image, 0, 0);
+        // The buffer goes back to the worker for the next picture.
+        worker.postMessage({ type: 'spare', pixels: reply.pixels }, [reply.pixels]);
     }
 
     function setBusy(busy) {
@@ -225,6 +275,8 @@
         const start = drawing.start;
         if (reply.status !== DrawingBadNumber) showPixels(reply);
         performance.measure('linpersp:draw', `linpersp:request:${id}`);
+        if (!performance.getEntriesByName('linpersp:first-picture').length)
+            performance.mark('linpersp:first-picture');
         performance.clearMarks(`linpersp:request:${id}`);
         endDrawing();
         if (reply.status !== DrawingFinished) {
@@ -312,7 +364,11 @@
         const canvas = byId('picture');
         canvas.addEventListener('pointerdown', (event) => {
             if (event.button === 2) return;
-            canvas.setPointerCapture(event.pointerId);
+            try {
+                canvas.setPointerCapture(event.pointerId);
+            } catch (error) {
+                // A pointer that is no longer down: the gesture goes on without the capture.
+            }
             pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
             beginGesture(event);
             event.preventDefault();
@@ -545,14 +601,16 @@
     }
 
     async function main() {
-        core = await createLinpersp();
+        // The worker compiles its instance while the page compiles its own.
+        startWorker();
+        core = await createLinpersp({ instantiateWasm: instantiating(await code()) });
+        performance.mark('linpersp:core-ready');
         core._lp_tables();
         tables = JSON.parse(result());
         buildPanel();
         buildGuide();
         attachGestures();
         attachToolbar();
-        startWorker();
         start(!openLink());
     }
 

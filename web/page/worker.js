@@ -25,8 +25,16 @@ function linperspWorkerMain(scope, createLinpersp) {
         return core.HEAPU8.slice(pointer, pointer + core._lp_result_length());
     }
 
+    // Buffers for the pixels, handed to the page and back: a fresh one costs a page fault for
+    // each of its pages at the first write, more than the copy itself.
+    const spare = [];
+
     function pixelsCopy(pointer, width, height) {
-        return core.HEAPU8.slice(pointer, pointer + width * height * 4).buffer;
+        const length = width * height * 4;
+        const reused = spare.findIndex((buffer) => buffer.byteLength === length);
+        const copy = new Uint8Array(reused >= 0 ? spare.splice(reused, 1)[0] : new ArrayBuffer(length));
+        copy.set(core.HEAPU8.subarray(pointer, pointer + length));
+        return copy.buffer;
     }
 
     function draw(request) {
@@ -55,12 +63,8 @@ function linperspWorkerMain(scope, createLinpersp) {
     function handle(request) {
         if (request.type === 'draw') draw(request);
         else if (request.type === 'save') save(request);
+        else if (request.type === 'spare' && spare.length < 4) spare.push(request.pixels);
     }
-
-    scope.onmessage = (event) => {
-        if (core) handle(event.data);
-        else waiting.push(event.data);
-    };
 
     const options = {
         // A long drawing's progress, at most ten times a second.
@@ -69,9 +73,25 @@ function linperspWorkerMain(scope, createLinpersp) {
             scope.postMessage({ type: 'progress', width, height, pixels }, [pixels]);
         },
     };
-    createLinpersp(options).then((instance) => {
-        core = instance;
-        scope.postMessage({ type: 'ready' });
-        waiting.splice(0).forEach(handle);
-    });
+    // The page sends the core's code, compiled, first; the requests that come before the
+    // instance is ready wait for it.
+    scope.onmessage = (event) => {
+        const request = event.data;
+        if (request.type === 'code') {
+            options.instantiateWasm = (imports, receive) => {
+                WebAssembly.instantiate(request.module, imports)
+                    .then((instance) => receive(instance, request.module));
+                return {};
+            };
+            createLinpersp(options).then((instance) => {
+                core = instance;
+                scope.postMessage({ type: 'ready' });
+                waiting.splice(0).forEach(handle);
+            });
+        } else if (core) {
+            handle(request);
+        } else {
+            waiting.push(request);
+        }
+    };
 }

@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""The web page's speed in a real headless Chromium, with figures printed:
+  - Start and a move (an arrow key): from the request to the picture shown, the page's own
+    'linpersp:draw' measures, median of many;
+  - the first picture after the page's request, served locally with a cold cache (a new
+    browser profile each time): the 'linpersp:first-picture' mark, median of several;
+  - a drag of 100 pointer moves: pictures shown per second while it runs;
+  - the page's transfer size, each file gzip-compressed.
+Usage: page_bench.py SITE_FOLDER [RUNS]"""
+import functools
+import gzip
+import http.server
+import os
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+
+SITE = sys.argv[1]
+RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+def serve(folder):
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return f"http://127.0.0.1:{server.server_address[1]}/index.html"
+
+
+def browser(profile):
+    options = Options()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--no-first-run", "--window-size=1200,900",
+                     f"--user-data-dir={profile}"]:
+        options.add_argument(argument)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def wait_for(driver, script, timeout=30):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.005)
+    raise RuntimeError(f"timed out: {script}")
+
+
+IDLE = "return document.getElementById('Stop').hidden"
+COUNT = "return performance.getEntriesByName('linpersp:draw').length"
+
+
+def drawing_times(driver, action):
+    """The duration of the drawing that action() asks for, RUNS times, the first few left out."""
+    durations = []
+    for run in range(RUNS + 3):
+        count = driver.execute_script(COUNT)
+        action()
+        wait_for(driver, f"return performance.getEntriesByName('linpersp:draw').length > {count}")
+        wait_for(driver, IDLE)
+        duration = driver.execute_script(
+            "const e = performance.getEntriesByName('linpersp:draw'); return e[e.length - 1].duration")
+        if run >= 3:
+            durations.append(duration)
+    return durations
+
+
+def first_picture(url):
+    times = []
+    for _ in range(7):
+        with tempfile.TemporaryDirectory() as profile:
+            driver = browser(profile)
+            try:
+                driver.get(url)
+                times.append(wait_for(driver, """
+                    const mark = performance.getEntriesByName('linpersp:first-picture')[0];
+                    return mark ? mark.startTime : 0"""))
+            finally:
+                driver.quit()
+    return times
+
+
+def drag_rate(driver):
+    """100 pointer moves 5 ms apart, as a fast drag delivers them: pictures shown a second."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const canvas = document.getElementById('picture');
+        const box = canvas.getBoundingClientRect();
+        const x = box.left + 250, y = box.top + 250;
+        const event = (type, dx) => new PointerEvent(type, {pointerId: 7, bubbles: true,
+            clientX: x + dx, clientY: y, button: 0, buttons: 1, isPrimary: true});
+        canvas.dispatchEvent(event('pointerdown', 0));
+        const before = performance.getEntriesByName('linpersp:draw').length;
+        const began = performance.now();
+        let moves = 0;
+        const timer = setInterval(() => {
+            canvas.dispatchEvent(event('pointermove', ++moves));
+            if (moves < 100) return;
+            clearInterval(timer);
+            canvas.dispatchEvent(event('pointerup', moves));
+            const wait = () => {
+                if (!document.getElementById('Stop').hidden) return setTimeout(wait, 1);
+                const shown = performance.getEntriesByName('linpersp:draw').length - before;
+                done([shown, performance.now() - began]);
+            };
+            wait();
+        }, 5);""")
+
+
+def transfer_size():
+    sizes = {}
+    for name in sorted(os.listdir(SITE)):
+        if name.startswith("linpersp-render") or name == "linpersp-core-wasm.js":
+            continue  # the Node.js twin, and the code for a page opened from disk
+        with open(os.path.join(SITE, name), "rb") as file:
+            sizes[name] = len(gzip.compress(file.read(), 9))
+    return sizes
+
+
+def main():
+    url = serve(SITE)
+    with tempfile.TemporaryDirectory() as profile:
+        driver = browser(profile)
+        driver.set_script_timeout(60)
+        try:
+            driver.get(url)
+            wait_for(driver, COUNT)
+            wait_for(driver, IDLE)
+            start = drawing_times(driver, lambda: driver.execute_script(
+                "document.getElementById('Start').click()"))
+            move = drawing_times(driver, lambda: driver.execute_script("""
+                document.getElementById('picture').dispatchEvent(
+                    new KeyboardEvent('keydown', {key: 'ArrowLeft', bubbles: true}))"""))
+            shown, elapsed = drag_rate(driver)
+        finally:
+            driver.quit()
+    first = first_picture(url)
+    sizes = transfer_size()
+    print(f"page: Start to picture shown, median of {len(start)}: {statistics.median(start):.2f} ms"
+          f" (min {min(start):.2f}, max {max(start):.2f}; goal at most 5 ms)")
+    print(f"page: a move to picture shown, median of {len(move)}: {statistics.median(move):.2f} ms"
+          f" (min {min(move):.2f}, max {max(move):.2f}; goal at most 5 ms)")
+    print(f"page: first picture after the request, cold, median of {len(first)}: "
+          f"{statistics.median(first):.0f} ms (min {min(first):.0f}, max {max(first):.0f};"
+          f" goal at most 300 ms)")
+    print(f"page: a drag of 100 moves: {shown} pictures in {elapsed:.0f} ms, "
+          f"{1000 * shown / elapsed:.0f} a second (goal at least 60)")
+    total = sum(sizes.values())
+    print(f"page: transfer size, gzip-compressed: {total / 1024:.0f} KB (goal at most 250 KB): " +
+          ", ".join(f"{name} {size / 1024:.1f} KB" for name, size in sizes.items()))
+
+
+if __name__ == "__main__":
+    main()
