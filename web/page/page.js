@@ -182,8 +182,7 @@
             return WebAssembly.compile(bytes);
         }
         try {
-            // The same request as the page's preload, which takes its answer.
-            return await WebAssembly.compileStreaming(fetch('linpersp-core.wasm', { credentials: 'same-origin' }));
+            return await WebAssembly.compileStreaming(fetch('linpersp-core.wasm'));
         } catch (error) {
             // A server that does not call it application/wasm.
             const response = await fetch('linpersp-core.wasm');
@@ -614,5 +613,6 @@
         start(!openLink());
     }
 
+    code(); // the download and compilation begin before anything else
     main();
 })();
