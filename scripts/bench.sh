@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints the performance figures of the README: the evaluator
 # against muparser, the raster primitives, one whole drawing, the picture's encoders, the
-# windowed program's Start, and the whole renderer process against gnuplot drawing the same
-# surface; it ends with the table of the speed goals, each row's figure beside its goal, all
-# measured in this one run.
+# windowed program's Start, the whole renderer process against gnuplot drawing the same
+# surface, and the web page in Chromium; it ends with the table of the speed goals, each row's
+# figure beside its goal, all measured in this one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh gnuplot-nox
@@ -95,6 +95,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/star
 echo "=== A drag over the view window under Xvfb"
 scripts/xvfb-test.sh --drag-benchmark build | grep -E '^(drag of|FAIL)'
 
+echo "=== The web page in Chromium (the core in WebAssembly, its extended precision in software)"
+scripts/web.sh --build-only > /dev/null
+/usr/bin/python3 bench/web/page_bench.py build-web/site | tee "$work/page.txt"
+
 # --- The speed goals: each row's figure from this run beside its goal ---------------------------
 evaluator_ratio() { # formula name: both CPU times, in the unit of the evaluator's ratio table
     awk -v name="$1" '$1 == name && NF == 6 { printf "linpersp %.1f against muparser %.1f = %.2f", $3, $4, $6 }' \
@@ -110,3 +114,4 @@ echo "linpersp-render -o torus.png against gnuplot, whole process, in turn: ${re
 echo "the windowed program, click on Start to the finished picture under Xvfb: $clicks; goal: at most 12 ms"
 echo "the design grid, Linpersp/design_grid against Muparser/design_grid (CPU): $(evaluator_ratio design_grid); goal: at most 1.0"
 echo "one evaluation without functions, Linpersp/arithmetic against Muparser/arithmetic (CPU): $(evaluator_ratio arithmetic); goal: at most 1.0"
+grep '^page:' "$work/page.txt"

@@ -418,10 +418,11 @@ def test_every_example_is_the_renderers(driver, url):
 def take_screenshot(driver, url):
     if not SCREENSHOT:
         return
-    driver.set_window_size(1180, 660)
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 1060, "height": 640, "deviceScaleFactor": 1, "mobile": False})
     open_page(driver, url)
     driver.save_screenshot(SCREENSHOT)
-    driver.set_window_size(1200, 900)
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 def main():
