@@ -269,6 +269,9 @@ for attempt in $(seq 40); do
     else
         echo "    attempt $attempt, SIG${signal[attempt % 4]}, exit $status: $(ls -la "$WORK/safe" 2>&1 | tr '\n' ' ')"
     fi
+    # A KILL between linking the new picture under its temporary name and renaming it over the
+    # old one may leave the temporary, as the manual says; the other signals may not.
+    [ "${signal[attempt % 4]}" = KILL ] && rm -f .linpersp-*
 done
 same "interrupted writes leave the old or the new picture whole" 40 "$intact"
 same "interrupted writes leave no stray file" "big.png" "$(ls -A)"
