@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/formula/grid_evaluator.h"
 #include "core/numeric/extended.h"
 #include "core/numeric/portable.h"
+#include "core/numeric/stored_arithmetic.h"
+#include "core/perspective/quick_answers.h"
 
 namespace {
 
@@ -109,13 +112,16 @@ std::unique_ptr<TWalkTables> WalkTables;
 // value + step and value - step in extended precision, stored as a double, as every move of
 // the running r and s is.
 double Advance(double value, double step) {
-    return StoreDouble(TExtended(value) + step);
+    return StoredSum(value, step);
 }
 double Retreat(double value, double step) {
-    return StoreDouble(TExtended(value) - step);
+    return StoredDifference(value, step);
 }
 
 double SquaredDistance(TPoint3D a, TPoint3D b) {
+    if constexpr (ExtendedInSoftware) {
+        if (const std::optional<double> quick = QuickSquaredDistance(a, b)) return *quick;
+    }
     const TExtended dx = TExtended(a.X) - b.X;
     const TExtended dy = TExtended(a.Y) - b.Y;
     const TExtended dz = TExtended(a.Z) - b.Z;

@@ -7,6 +7,7 @@
 #include "core/formula/messages.h"
 #include "core/formula/operations.h"
 #include "core/numeric/float_fault.h"
+#include "core/numeric/stored_arithmetic.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ enum TArithmetic {
 
 template <TArithmetic Operation, bool FreshLeft = false, bool FreshRight = false>
 inline bool Arithmetic(const double& left, const double& right, double& target) {
+    if constexpr (ExtendedInSoftware && Operation != Quotient) {
+        if constexpr (Operation == Sum) target = StoredSum(left, right);
+        if constexpr (Operation == Difference) target = StoredDifference(left, right);
+        if constexpr (Operation == Product) target = StoredProduct(left, right);
+        return true;
+    }
     if constexpr (Operation == Quotient) {
         if (BelowTolerance(Load(right))) return false;
         StoreChecked(target, Operand<FreshLeft>(left) / Load(right));

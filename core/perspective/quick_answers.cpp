@@ -7,6 +7,9 @@
 #include "core/perspective/quick_answers.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "core/numeric/portable.h"
 
 namespace {
 
@@ -122,7 +125,67 @@ std::optional<int32_t> CertainPixel(TBounded a) {
     return static_cast<int32_t>(low);
 }
 
+// x = High + Low exactly (or nearly, in the last sums), |Low| at most half a unit of High.
+struct TDoubleDouble {
+    double High = 0;
+    double Low = 0;
+};
+
+TDoubleDouble TwoSum(double a, double b) {
+    const double s = a + b;
+    const double bPart = s - a;
+    return {s, (a - (s - bPart)) + (b - bPart)};
+}
+
+// a * a exactly, by Dekker's splitting (no fused multiply-add in WebAssembly); |a| within
+// 2^-450 .. 2^450 or 0.
+TDoubleDouble ExactSquare(double a) {
+    constexpr double Splitter = 0x1p27 + 1;
+    const double big = Splitter * a;
+    const double high = big - (big - a);
+    const double low = a - high;
+    const double p = a * a;
+    return {p, ((high * high - p) + 2 * high * low) + low * low};
+}
+
+// (a - b)^2 to some 2^-100 of its size.
+TDoubleDouble SquaredDifference(double a, double b) {
+    const TDoubleDouble d = TwoSum(a, -b);
+    const TDoubleDouble square = ExactSquare(d.High);
+    return {square.High, square.Low + d.Low * (2 * d.High + d.Low)};
+}
+
+TDoubleDouble Plus(TDoubleDouble x, TDoubleDouble y) {
+    const TDoubleDouble s = TwoSum(x.High, y.High);
+    return TwoSum(s.High, s.Low + x.Low + y.Low);
+}
+
+bool SquareRootInRange(double d) {
+    const double size = std::fabs(d);
+    return size == 0 || (size >= 0x1p-440 && size <= 0x1p440);
+}
+
 } // namespace
+
+std::optional<double> QuickSquaredDistance(TPoint3D a, TPoint3D b) {
+    if (!SquareRootInRange(a.X - b.X) || !SquareRootInRange(a.Y - b.Y) ||
+        !SquareRootInRange(a.Z - b.Z))
+        return std::nullopt;
+    const TDoubleDouble sum = Plus(Plus(SquaredDifference(a.X, b.X), SquaredDifference(a.Y, b.Y)),
+                                   SquaredDifference(a.Z, b.Z));
+    if (sum.High == 0) return std::nullopt;
+    if (!(sum.High >= 0x1p-850 && sum.High <= 0x1p850)) return std::nullopt;
+    // A power of two has a nearer neighbour below: left to the extended computation.
+    const auto bits = BitCast<uint64_t>(sum.High);
+    if ((bits & 0x000fffffffffffffULL) == 0) return std::nullopt;
+    // The extended computation rounds each difference, square and sum to 64 bits: five
+    // roundings of terms that are all positive, each at most 2^-64 of the sum; its double is
+    // High unless a halfway point next to High lies within that reach (and some to spare).
+    const double halfUnit = BitCast<double>(bits & 0x7ff0000000000000ULL) * 0x1p-53;
+    const double reach = sum.High * 0x1p-59;
+    if (std::fabs(sum.Low) + reach >= halfUnit) return std::nullopt;
+    return sum.High;
+}
 
 std::optional<bool> QuickFacesEye(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye) {
     if (!WithinLimit(previous) || !WithinLimit(corner) || !WithinLimit(next) || !WithinLimit(eye))

@@ -16,6 +16,11 @@
 // FacesEye(previous, corner, next, eye) (painting.h), when certain.
 std::optional<bool> QuickFacesEye(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye);
 
+// StoreDouble(dx*dx + dy*dy + dz*dz) with d = a - b in extended precision (a cell's depth key),
+// when certain: the sum of squares in double-double precision, where no halfway point between
+// two doubles lies within the extended computation's reach.
+std::optional<double> QuickSquaredDistance(TPoint3D a, TPoint3D b);
+
 // The numerator of the projection, the same for every point of a camera, with its bound.
 struct TQuickCamera {
     double Numerator = 0;

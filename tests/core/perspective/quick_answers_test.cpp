@@ -3,6 +3,7 @@
 #include "core/perspective/quick_answers.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -71,6 +72,30 @@ TEST(QuickAnswersTest, FacingIsTheExtendedAnswerWheneverGiven) {
     // A degenerate triangle and huge coordinates are left to the extended computation.
     EXPECT_FALSE(QuickFacesEye({0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {5, 0, 0}));
     EXPECT_FALSE(QuickFacesEye({1e200, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 5, 5}));
+}
+
+TEST(QuickAnswersTest, DepthIsTheExtendedDepthWheneverGiven) {
+    TRandomPoints random(3);
+    int answered = 0;
+    constexpr int Count = 300000;
+    for (int i = 0; i < Count; ++i) {
+        const double size = std::pow(10.0, random.Uniform(-40, 40));
+        const TPoint3D eye = random.Point(size);
+        // Corners far and near, the near ones with differences of few significant bits.
+        const TPoint3D corner =
+            random.Near(eye, i % 2 == 0 ? 1 : std::pow(10.0, random.Uniform(-16, -2)));
+        const std::optional<double> quick = QuickSquaredDistance(eye, corner);
+        if (!quick) continue;
+        ++answered;
+        const long double dx = static_cast<long double>(eye.X) - corner.X;
+        const long double dy = static_cast<long double>(eye.Y) - corner.Y;
+        const long double dz = static_cast<long double>(eye.Z) - corner.Z;
+        const auto expected = static_cast<double>(dx * dx + dy * dy + dz * dz);
+        ASSERT_EQ(std::memcmp(&*quick, &expected, sizeof expected), 0)
+            << std::hexfloat << eye.X << " " << eye.Y << " " << eye.Z << " | " << corner.X << " "
+            << corner.Y << " " << corner.Z;
+    }
+    EXPECT_GT(answered, Count * 9 / 10);
 }
 
 bool SamePixel(const TPointPixel& a, const TPointPixel& b) {
