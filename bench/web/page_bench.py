@@ -7,59 +7,18 @@
   - a drag of 100 pointer moves: pictures shown per second while it runs;
   - the page's transfer size, each file gzip-compressed.
 Usage: page_bench.py SITE_FOLDER [RUNS]"""
-import functools
 import gzip
-import http.server
 import os
 import statistics
 import sys
 import tempfile
-import threading
-import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+from browser import DRAWINGS as COUNT, IDLE, browser, serve, wait_for  # noqa: E402
 
 SITE = sys.argv[1]
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 30
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *arguments):
-        pass
-
-
-def serve(folder):
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return f"http://127.0.0.1:{server.server_address[1]}/index.html"
-
-
-def browser(profile):
-    options = Options()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--no-first-run", "--window-size=1200,900",
-                     f"--user-data-dir={profile}"]:
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-def wait_for(driver, script, timeout=30):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = driver.execute_script(script)
-        if value:
-            return value
-        time.sleep(0.005)
-    raise RuntimeError(f"timed out: {script}")
-
-
-IDLE = "return document.getElementById('Stop').hidden"
-COUNT = "return performance.getEntriesByName('linpersp:draw').length"
 
 
 def drawing_times(driver, action):
@@ -68,8 +27,9 @@ def drawing_times(driver, action):
     for run in range(RUNS + 3):
         count = driver.execute_script(COUNT)
         action()
-        wait_for(driver, f"return performance.getEntriesByName('linpersp:draw').length > {count}")
-        wait_for(driver, IDLE)
+        wait_for(driver, f"return performance.getEntriesByName('linpersp:draw').length > {count}",
+                 poll=0.002)
+        wait_for(driver, IDLE, poll=0.002)
         duration = driver.execute_script(
             "const e = performance.getEntriesByName('linpersp:draw'); return e[e.length - 1].duration")
         if run >= 3:
@@ -86,7 +46,7 @@ def first_picture(url):
                 driver.get(url)
                 times.append(wait_for(driver, """
                     const mark = performance.getEntriesByName('linpersp:first-picture')[0];
-                    return mark ? mark.startTime : 0"""))
+                    return mark ? mark.startTime : 0""", poll=0.005))
             finally:
                 driver.quit()
     return times

@@ -6,23 +6,21 @@ around, links, scene files, saved files, cancelling, the narrow layout and hosti
 Usage: page_test.py SITE_FOLDER RENDERER [SCREENSHOT]
 Prints one 'ok:' or 'FAILED:' line per check and 'N passed, M failed'."""
 import base64
-import functools
-import http.server
 import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import traceback
 import urllib.parse
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import browser as support  # noqa: E402
+from browser import DRAWINGS, IDLE, serve, wait_for  # noqa: E402
 
 SITE, RENDERER = sys.argv[1], sys.argv[2]
 SCREENSHOT = sys.argv[3] if len(sys.argv) > 3 else None
@@ -35,46 +33,8 @@ SLOW = "+".join(["(0.9999+r*s/1000000)^9999"] * 25)
 DOWNLOADS = tempfile.mkdtemp()
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *arguments):
-        pass
-
-
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return f"http://127.0.0.1:{server.server_address[1]}/index.html"
-
-
 def browser():
-    options = Options()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--no-first-run", "--window-size=1200,900",
-                     "--force-device-scale-factor=1"]:
-        options.add_argument(argument)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                           {"behavior": "allow", "downloadPath": DOWNLOADS})
-    return driver
-
-
-def wait_for(driver, script, timeout=30):
-    """Waits until the script returns a true value; returns it."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = driver.execute_script(script)
-        if value:
-            return value
-        time.sleep(0.02)
-    raise AssertionError(f"timed out waiting for: {script}")
-
-
-DRAWINGS = "return performance.getEntriesByName('linpersp:draw').length"
-IDLE = "return document.getElementById('Stop').hidden"
+    return support.browser(downloads=DOWNLOADS)
 
 
 def open_page(driver, url):
