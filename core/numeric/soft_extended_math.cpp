@@ -3,6 +3,7 @@
 // a logarithm of their own (some libraries give those only in double precision).
 #include "core/numeric/soft_extended_math.h"
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 
@@ -153,12 +154,23 @@ TReducedExponent ReduceForExp(TQuad x) {
 
 // ln m for m in [1/sqrt 2, sqrt 2]: 2 atanh f with f = (m - 1) / (m + 1), |f| < 0.172, whose
 // series f + f^3/3 + f^5/5 + ... is taken to 2^-120.
+constexpr int LogTerms = 26;
+
+// 1/3, 1/5, ..., the series' coefficients, divided out once.
+std::array<TQuad, LogTerms + 1> OddReciprocals() {
+    std::array<TQuad, LogTerms + 1> reciprocals{};
+    for (int n = 1; n <= LogTerms; ++n)
+        reciprocals[n] = static_cast<TQuad>(1) / (2 * n + 1);
+    return reciprocals;
+}
+
 TQuad LogNearOne(TQuad m) {
+    static const std::array<TQuad, LogTerms + 1> reciprocals = OddReciprocals();
     const TQuad f = (m - 1) / (m + 1);
     const TQuad f2 = f * f;
     TQuad series = 0;
-    for (int n = 26; n >= 1; --n)
-        series = series * f2 + static_cast<TQuad>(1) / (2 * n + 1);
+    for (int n = LogTerms; n >= 1; --n)
+        series = series * f2 + reciprocals[n];
     return 2 * (f + f * f2 * series);
 }
 

@@ -20,16 +20,22 @@ inline double HalfUnit(double s) {
     return BitCast<double>(exponentBits) * 0x1p-53;
 }
 
-// s = round53(exact), e = exact - s. The stored result is s unless rounding the exact value to
-// 64 bits can land on the halfway point between s and its neighbour: |e| within half a 64-bit
-// unit of half a 53-bit unit. A power of two, whose neighbour below is nearer, values near the
-// ends of the double range, and results that are not finite are left to the slow path.
-inline bool RoundsOnceToS(double s, double e) {
-    if (e == 0) return std::isfinite(s);
+// Whether every value within `reach` of the double s is stored as s: no halfway point between
+// s and a neighbour lies within reach. A power of two, whose neighbour below is nearer, and
+// values near the ends of the double range are not decided here (false).
+inline bool NearestIsS(double s, double reach) {
     const double size = std::fabs(s);
     if (!(size >= 0x1p-1000 && size <= 0x1p1000)) return false;
     if ((BitCast<uint64_t>(s) & 0x000fffffffffffffULL) == 0) return false;
-    return std::fabs(e) < HalfUnit(s) * (1 - 0x1p-10);
+    return reach < HalfUnit(s);
+}
+
+// s = round53(exact), e = exact - s. The stored result is s unless rounding the exact value to
+// 64 bits can land on the halfway point between s and its neighbour: |e| within half a 64-bit
+// unit of half a 53-bit unit. Results that are not finite are left to the slow path.
+inline bool RoundsOnceToS(double s, double e) {
+    if (e == 0) return std::isfinite(s);
+    return NearestIsS(s, std::fabs(e) + HalfUnit(s) * 0x1p-10);
 }
 
 // a + b = s + e exactly (Knuth's two-sum), for finite a, b whose sum does not overflow.

@@ -7,9 +7,8 @@
 #include "core/perspective/quick_answers.h"
 
 #include <cmath>
-#include <cstdint>
 
-#include "core/numeric/portable.h"
+#include "core/numeric/stored_arithmetic.h"
 
 namespace {
 
@@ -133,26 +132,16 @@ struct TDoubleDouble {
 
 TDoubleDouble TwoSum(double a, double b) {
     const double s = a + b;
-    const double bPart = s - a;
-    return {s, (a - (s - bPart)) + (b - bPart)};
+    return {s, StoredArithmetic::SumError(a, b, s)};
 }
 
-// a * a exactly, by Dekker's splitting (no fused multiply-add in WebAssembly); |a| within
-// 2^-450 .. 2^450 or 0.
-TDoubleDouble ExactSquare(double a) {
-    constexpr double Splitter = 0x1p27 + 1;
-    const double big = Splitter * a;
-    const double high = big - (big - a);
-    const double low = a - high;
-    const double p = a * a;
-    return {p, ((high * high - p) + 2 * high * low) + low * low};
-}
-
-// (a - b)^2 to some 2^-100 of its size.
+// (a - b)^2 to some 2^-100 of its size; |a - b| within 2^-440 .. 2^440 or 0, where the
+// square's error is exact.
 TDoubleDouble SquaredDifference(double a, double b) {
     const TDoubleDouble d = TwoSum(a, -b);
-    const TDoubleDouble square = ExactSquare(d.High);
-    return {square.High, square.Low + d.Low * (2 * d.High + d.Low)};
+    const double square = d.High * d.High;
+    return {square,
+            StoredArithmetic::ProductError(d.High, d.High, square) + d.Low * (2 * d.High + d.Low)};
 }
 
 TDoubleDouble Plus(TDoubleDouble x, TDoubleDouble y) {
@@ -173,17 +162,11 @@ std::optional<double> QuickSquaredDistance(TPoint3D a, TPoint3D b) {
         return std::nullopt;
     const TDoubleDouble sum = Plus(Plus(SquaredDifference(a.X, b.X), SquaredDifference(a.Y, b.Y)),
                                    SquaredDifference(a.Z, b.Z));
-    if (sum.High == 0) return std::nullopt;
-    if (!(sum.High >= 0x1p-850 && sum.High <= 0x1p850)) return std::nullopt;
-    // A power of two has a nearer neighbour below: left to the extended computation.
-    const auto bits = BitCast<uint64_t>(sum.High);
-    if ((bits & 0x000fffffffffffffULL) == 0) return std::nullopt;
     // The extended computation rounds each difference, square and sum to 64 bits: five
     // roundings of terms that are all positive, each at most 2^-64 of the sum; its double is
     // High unless a halfway point next to High lies within that reach (and some to spare).
-    const double halfUnit = BitCast<double>(bits & 0x7ff0000000000000ULL) * 0x1p-53;
-    const double reach = sum.High * 0x1p-59;
-    if (std::fabs(sum.Low) + reach >= halfUnit) return std::nullopt;
+    const double reach = std::fabs(sum.Low) + sum.High * 0x1p-59;
+    if (!StoredArithmetic::NearestIsS(sum.High, reach)) return std::nullopt;
     return sum.High;
 }
 
