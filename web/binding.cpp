@@ -242,10 +242,6 @@ EMSCRIPTEN_KEEPALIVE void lp_choose_example(int index) {
         Texts = TextsOf(examples[static_cast<size_t>(index)]);
 }
 
-EMSCRIPTEN_KEEPALIVE void lp_reset_texts() {
-    Texts = TPanelTexts();
-}
-
 EMSCRIPTEN_KEEPALIVE int lp_scene_text() {
     return SetResult(SceneText(Texts));
 }
