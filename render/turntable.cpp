@@ -350,6 +350,7 @@ double FrameAngle(double alpha, int frame, int frames) {
 
 int RunTurntable(const TDrawingRun& run, bool progress) {
     TDrawingInputs inputs;
+    inputs.Options = run.Options;
     TDrawingEnd readEnd;
     if (!ReadInputs(run.Texts, inputs, readEnd)) {
         std::fprintf(stderr, "%s\n", readEnd.Message.c_str());

@@ -117,7 +117,7 @@ void TViewMenu::SavePictureAs() {
     if (!format) format = FormatOfName(path.toStdString());
     if (!format)
         return ShowFailure(tr("%1: the name must end in .png, .svg, .pdf or .ppm").arg(path));
-    const TSavedPicture saved = SavePicture(Panel.ShownTexts(), TPictureSize{}, *format,
+    const TSavedPicture saved = SavePicture(Panel.ShownTexts(), TSurfaceOptions{}, TPictureSize{}, *format,
                                             TOutputTarget{path.toStdString()}, Saved);
     if (!saved.WriteError.empty())
         ShowFailure(QString::fromStdString(saved.WriteError));

@@ -22,6 +22,9 @@ enum class TOptionKind {
     Format,
     Size,
     Turntable,
+    Grid,
+    Mesh,
+    Shade,
     Partial,
     Info,
     Eval,
@@ -39,13 +42,16 @@ struct TOptionRow {
     bool DrawingOnly; // --eval takes none of these
 };
 
-constexpr std::array<TOptionRow, 14> OptionRows{{
+constexpr std::array<TOptionRow, 17> OptionRows{{
     {"--scene", TOptionKind::Scene, true, true},
     {"-o", TOptionKind::Output, true, true},
     {"--output", TOptionKind::Output, true, true},
     {"--format", TOptionKind::Format, true, true},
     {"--size", TOptionKind::Size, true, true},
     {"--turntable", TOptionKind::Turntable, true, true},
+    {"--grid", TOptionKind::Grid, true, true},
+    {"--mesh", TOptionKind::Mesh, true, true},
+    {"--shade", TOptionKind::Shade, false, true},
     {"--partial", TOptionKind::Partial, false, true},
     {"--info", TOptionKind::Info, false, true},
     {"--eval", TOptionKind::Eval, true, false},
@@ -82,6 +88,21 @@ bool ApplyScene(TRenderOptions& options, const std::string& path, std::string& e
         options.Texts[field.Edit] = scene->Texts[field.Edit];
         options.Sources[static_cast<int>(field.Edit)] = {path, line, true};
     }
+    // A choice the file gives overrides the options before it, as an input's text does.
+    const std::array<bool, 3> given{scene->ChoiceLine[0] != 0, scene->ChoiceLine[1] != 0,
+                                    scene->ChoiceLine[2] != 0};
+    if (given[static_cast<int>(TSceneChoice::Grid)]) {
+        options.SceneOptions.Grid = scene->Options.Grid;
+        options.Grid.reset();
+    }
+    if (given[static_cast<int>(TSceneChoice::Mesh)]) {
+        options.SceneOptions.Mesh = scene->Options.Mesh;
+        options.Mesh.reset();
+    }
+    if (given[static_cast<int>(TSceneChoice::Shade)]) {
+        options.SceneOptions.Shade = scene->Options.Shade;
+        options.Shade = false;
+    }
     return true;
 }
 
@@ -101,6 +122,9 @@ bool Apply(TRenderOptions& options, std::string_view name, const TOptionRow& row
     case TOptionKind::Format: options.Format = value; return true;
     case TOptionKind::Size: options.Size = value; return true;
     case TOptionKind::Turntable: options.Turntable = value; return true;
+    case TOptionKind::Grid: options.Grid = value; return true;
+    case TOptionKind::Mesh: options.Mesh = value; return true;
+    case TOptionKind::Shade: options.Shade = true; return true;
     case TOptionKind::Partial: options.Partial = true; return true;
     case TOptionKind::Info: options.Info = true; return true;
     case TOptionKind::Eval: options.Eval = std::string(value); return true;
@@ -212,7 +236,7 @@ std::optional<TPictureFormat> OutputFormat(const TRenderOptions& options, std::s
         chosen = FormatOfWord(*options.Format);
         if (!chosen) {
             error = "--format: unknown format " + Quoted(*options.Format) +
-                    " (png, ppm, svg, pdf or gif)";
+                    " (png, ppm, svg, pdf, gif, obj, stl or ply)";
             return std::nullopt;
         }
     }
@@ -226,7 +250,8 @@ std::optional<TPictureFormat> OutputFormat(const TRenderOptions& options, std::s
     }
     if (!chosen && !named) {
         error = "cannot tell the format of " + Quoted(name) +
-                ": end its name in .png, .ppm, .svg, .pdf or .gif, or give --format";
+                ": end its name in .png, .ppm, .svg, .pdf, .gif, .obj, .stl or .ply, or give "
+                "--format";
         return std::nullopt;
     }
     return chosen ? chosen : named;
@@ -253,12 +278,46 @@ bool CheckCombinations(const TRenderOptions& options, std::string& error) {
     return false;
 }
 
+// A 3D file of the surface, chosen by --format or the name's ending; nothing, with error
+// empty, for a picture, or with the reason for a choice that contradicts itself.
+std::optional<TSurfaceFormat> SurfaceOutput(const TRenderOptions& options, std::string_view name,
+                                            bool standardOutput, std::string& error) {
+    const std::optional<TSurfaceFormat> chosen =
+        options.Format ? SurfaceFormatOfWord(*options.Format) : std::nullopt;
+    const std::optional<TSurfaceFormat> named =
+        standardOutput ? std::nullopt : SurfaceFormatOfName(name);
+    if (named && options.Format && chosen != named) {
+        error = "the output name ends in " + std::string(SurfaceFormatName(*named).Extension) +
+                " but --format is " + *options.Format;
+        return std::nullopt;
+    }
+    const std::optional<TSurfaceFormat> format = chosen ? chosen : named;
+    if (!format) return std::nullopt;
+    if (options.Format && !standardOutput && FormatOfName(name)) {
+        error = "the output name ends in " + std::string(FormatName(*FormatOfName(name)).Extension) +
+                " but --format is " + *options.Format;
+    } else if (options.Turntable) {
+        error = "--turntable draws pictures; a 3D file holds the one surface";
+    }
+    return format;
+}
+
 // The output of a run: its target, format and, for a turntable, numbered frames.
 bool CheckOutput(const TRenderOptions& options, bool standardOutputIsTerminal, TDrawingRun& run,
                  std::string& error) {
     if (!options.Output) return true;
     const std::string& name = *options.Output;
     const bool standardOutput = name == "-";
+    run.Surface = SurfaceOutput(options, name, standardOutput, error);
+    if (!error.empty()) return false;
+    if (run.Surface) {
+        if (standardOutput && standardOutputIsTerminal && *run.Surface != TSurfaceFormat::Obj) {
+            error = "the standard output is a terminal: redirect it, or give -o FILE";
+            return false;
+        }
+        run.Output = TOutputTarget{standardOutput ? "" : name, standardOutput};
+        return true;
+    }
     std::string reason;
     if (run.Frames > 0 && !standardOutput) run.Numbered = ReadNumberedName(name, reason);
     if (!reason.empty()) {
@@ -309,6 +368,32 @@ bool ReadParameter(std::string_view name, const std::optional<std::string>& text
     }
     error = std::string(name) + ": not a number: " + Quoted(*text);
     return false;
+}
+
+// The grid, the mesh and the shading: the options', else the scene files', else the defaults.
+bool CheckSurfaceOptions(const TRenderOptions& options, TSurfaceOptions& chosen,
+                         std::string& error) {
+    chosen = options.SceneOptions;
+    if (options.Grid) {
+        const std::optional<TGridSize> grid = ReadGrid(*options.Grid);
+        if (!grid) {
+            error = "--grid: not a grid: " + Quoted(*options.Grid) + " (give " +
+                    std::string(GridExpected) + ")";
+            return false;
+        }
+        chosen.Grid = *grid;
+    }
+    if (options.Mesh) {
+        const std::optional<int> mesh = ReadMesh(*options.Mesh);
+        if (!mesh) {
+            error = "--mesh: not a mesh: " + Quoted(*options.Mesh) + " (give " +
+                    std::string(MeshExpected) + ")";
+            return false;
+        }
+        chosen.Mesh = *mesh;
+    }
+    chosen.Shade = chosen.Shade || options.Shade;
+    return true;
 }
 
 } // namespace
@@ -373,7 +458,9 @@ std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
         }
         run.Frames = *frames;
     }
-    if (!CheckOutput(options, standardOutputIsTerminal, run, error)) return std::nullopt;
+    if (!CheckOutput(options, standardOutputIsTerminal, run, error) ||
+        !CheckSurfaceOptions(options, run.Options, error))
+        return std::nullopt;
     run.Texts = options.Texts;
     if (!options.Y2Given) DeriveTopEdge(run.Texts, run.Size);
     run.AfterFault = options.Partial ? TAfterFault::WritePainted : TAfterFault::KeepFile;
@@ -460,10 +547,12 @@ Inputs (each takes the text as it would be typed into the control panel):
     usage += "\nOutput:\n";
     AppendOption(usage, "-o, --output FILE",
                  "write the picture to FILE, as PNG, PPM, SVG, PDF or GIF by the name's "
-                 "ending; - writes to the standard output. Nothing is written when the drawing "
-                 "ends with a message, and an existing FILE stays as it was");
+                 "ending, or the sampled surface's triangles as OBJ, STL (binary) or PLY; - "
+                 "writes to the standard output. Nothing is written when the drawing ends with "
+                 "a message, and an existing FILE stays as it was");
     AppendOption(usage, "--format FORMAT",
-                 "png, ppm, svg, pdf or gif, for a name without such an ending or for -o - "
+                 "png, ppm, svg, pdf, gif, obj, stl or ply, for a name without such an ending "
+                 "or for -o - "
                  "(default png)");
     AppendOption(usage, "--size N|WxH",
                  "a picture of N x N or W x H pixels (default 500, at most 8192); the top "
@@ -471,6 +560,15 @@ Inputs (each takes the text as it would be typed into the control panel):
     AppendOption(usage, "--turntable N",
                  "N frames, the horizontal angle going once round from --alpha: an animated "
                  "GIF, or numbered files when FILE holds a %d field (frame%03d.png)");
+    AppendOption(usage, "--grid RxS",
+                 "sample the surface with R steps of r and S of s, each from 1 to 1000 "
+                 "(default 80x20)");
+    AppendOption(usage, "--mesh N",
+                 "draw the cell sides on every N-th grid line of r and of s only, 0 none "
+                 "(default all: every side, and the diagonal where a cell folds)");
+    AppendOption(usage, "--shade",
+                 "darken each triangle's colour by the angle between it and the direction to "
+                 "the eye");
     AppendOption(usage, "--partial",
                  "when a floating-point fault stops the drawing, write the picture as far "
                  "as it was painted, as the view window shows it");

@@ -10,6 +10,7 @@
 #include "core/drawing/inputs.h"
 #include "core/output/picture_format.h"
 #include "core/output/picture_output.h"
+#include "core/output/surface_files.h"
 
 // Where an input's text came from, for messages: an option, or a scene file's line.
 struct TInputSource {
@@ -39,6 +40,10 @@ struct TRenderOptions {
     std::optional<std::string> Format;             // --format WORD
     std::optional<std::string> Size;               // --size N or WxH
     std::optional<std::string> Turntable;          // --turntable N
+    std::optional<std::string> Grid;               // --grid RxS
+    std::optional<std::string> Mesh;               // --mesh N
+    bool Shade = false;                            // --shade
+    TSurfaceOptions SceneOptions;                  // the scene files' choices
     bool Partial = false;                          // --partial
     bool Info = false;                             // --info
     std::optional<std::string> Eval;               // --eval FORMULA
@@ -59,9 +64,11 @@ std::optional<TRenderOptions> ParseRenderOptions(const std::vector<std::string_v
 // What a drawing run is to do, checked.
 struct TDrawingRun {
     TPanelTexts Texts;                   // the top edge derived unless given
+    TSurfaceOptions Options;             // the grid, the mesh and the shading
     TPictureSize Size;                   // 500 x 500 unless --size
     std::optional<TOutputTarget> Output; // nothing: no picture written (--info only)
     TPictureFormat Format = TPictureFormat::Png;
+    std::optional<TSurfaceFormat> Surface; // the sampled surface as a 3D file, not a picture
     int Frames = 0;                        // --turntable, else 0
     std::optional<TNumberedName> Numbered; // the turntable's frames as numbered files
     TAfterFault AfterFault = TAfterFault::KeepFile;
@@ -69,8 +76,8 @@ struct TDrawingRun {
 };
 
 // Checks a drawing's options: nothing to do, an empty output name, options that contradict
-// each other, a malformed number in an option or a scene file, an unknown format, a size or a
-// frame count out of range. Returns the run, or nothing with a one-line reason in error.
+// each other, a malformed number in an option or a scene file, an unknown format, a size, a
+// frame count or a grid out of range, a mesh that is not a whole number. Returns the run, or nothing with a one-line reason in error.
 // standardOutputIsTerminal: a binary picture is not written to a terminal.
 std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
                                            bool standardOutputIsTerminal, std::string& error);

@@ -47,15 +47,46 @@ void PrintInfo(const TDrawingReport& report, std::string_view message) {
                 message.data());
 }
 
+// The sampled surface as a 3D file: the sampling's message and the output's failure are both
+// told, as for a picture.
+int RunSurfaceExport(const TDrawingRun& run) {
+    static TSurfaceSampling sampling;
+    TDrawingInputs inputs;
+    TDrawingEnd readEnd;
+    TSavedSurface saved;
+    if (ReadInputs(run.Texts, inputs, readEnd)) {
+        inputs.Options = run.Options;
+        saved = SaveSurface(inputs, sampling, *run.Surface, *run.Output);
+    } else {
+        saved.Message = readEnd.Message;
+        TOutputFile file;
+        saved.WriteError = file.Open(*run.Output);
+    }
+    if (run.Info)
+        std::printf("triangles: %d\nmessage: %s\n", saved.Triangles, saved.Message.c_str());
+    int status = 0;
+    if (!saved.Message.empty()) {
+        PrintLine(stderr, saved.Message);
+        status = ExitMessage;
+    }
+    if (!saved.WriteError.empty()) {
+        PrintLine(stderr, "linpersp-render: " + saved.WriteError);
+        status = ExitUsage;
+    }
+    return FinishStandardOutput(status);
+}
+
 // One picture: the drawing's message and the output's failure are both told, and the exit
 // status is the worse of the two.
 int RunDrawing(const TDrawingRun& run) {
     static TPicture picture; // some 750 KB and more: not on the stack
     TSavedPicture saved;
     if (run.Output) {
-        saved = SavePicture(run.Texts, run.Size, run.Format, *run.Output, picture, run.AfterFault);
+        saved = SavePicture(run.Texts, run.Options, run.Size, run.Format, *run.Output, picture,
+                            run.AfterFault);
     } else {
         TDrawingInputs inputs;
+        inputs.Options = run.Options;
         if (ReadInputs(run.Texts, inputs, saved.Drawing))
             saved.Drawing = DrawPicture(inputs, run.Size, picture);
     }
@@ -109,5 +140,5 @@ int RunRenderCommand(const std::vector<std::string_view>& arguments, bool standa
         if (turntable == nullptr) return UsageError("--turntable: not available in this build");
         return FinishStandardOutput(turntable(*run));
     }
-    return RunDrawing(*run);
+    return run->Surface ? RunSurfaceExport(*run) : RunDrawing(*run);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/drawing/surface_options.h"
+
 // The inputs, in the order in which ReadParameters reads them.
 enum class TEdit { X1, X2, Y1, Y2, R1, R2, S1, S2, RovX, RovY, RovZ, Alfa, Beta, D };
 constexpr int EditCount = 14;
@@ -91,4 +93,5 @@ struct TDrawingInputs {
     double D = 0;    // centre distance
     // The formula texts, verbatim: views of the texts they were read from.
     std::string_view RovX, RovY, RovZ;
+    TSurfaceOptions Options; // the grid, the mesh and the shading
 };

@@ -1,7 +1,10 @@
 // The painter's order: farthest cell first, each point's pixel found once per drawing.
 #include "core/drawing/painting.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,6 +25,21 @@ bool FacesEye(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye) {
     const TPoint3D normal = Cross(toNext, toPrevious);
     const TPoint3D toEye = VecSub(corner, eye);
     return CosAnglePositive(toEye, normal);
+}
+
+double FacingCosine(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D eye) {
+    const TPoint3D normal = Cross(VecSub(corner, next), VecSub(corner, previous));
+    return CosAngle(VecSub(corner, eye), normal);
+}
+
+TColor ShadedColor(TColor side, double cosine) {
+    const double size = std::min(1.0, std::abs(cosine));
+    const int level = static_cast<int>(size * 255.0 + 0.5);  // 0 to 255
+    const int weight = 85 + (170 * level + 127) / 255;       // 85 to 255
+    const auto darken = [weight](uint8_t channel) {
+        return static_cast<uint8_t>((channel * weight + 127) / 255);
+    };
+    return {darken(side.Red), darken(side.Green), darken(side.Blue)};
 }
 
 namespace {
@@ -73,15 +91,16 @@ std::vector<TPointPixel> DrawingPixels;
 } // namespace
 
 void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
-               TPicture& picture) {
+               const TSurfaceOptions& options, TPicture& picture) {
     TCornerPixels corners(camera, mapping, quad.Corner);
     TRequestedCorners draw(corners, picture);
-    PaintCellSteps(quad, camera.Eye, draw);
+    PaintCellSteps(quad, camera.Eye, options, draw);
 }
 
 bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points,
-                  const TCamera& camera, const TPixelMapping& mapping, TPicture& picture,
-                  TDrawingHost& host, int& repaints) {
+                  const TCamera& camera, const TPixelMapping& mapping,
+                  const TSurfaceOptions& options, TPicture& picture, TDrawingHost& host,
+                  int& repaints) {
     // Each grid point once, however many cells share it; a fault is kept with its point and
     // raised by the first cell that needs it, as finding the point there would raise it.
     if (DrawingPixels.size() < points.size()) DrawingPixels.resize(points.size());
@@ -93,10 +112,10 @@ bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points
         std::array<TPixelPoint, 4> pixels;
         if (corners.FindAllShared(pixels)) {
             TFoundCorners draw(pixels, picture);
-            PaintCellSteps(cells[i], camera.Eye, draw);
+            PaintCellSteps(cells[i], camera.Eye, options, draw);
         } else {
             TRequestedCorners draw(corners, picture);
-            PaintCellSteps(cells[i], camera.Eye, draw);
+            PaintCellSteps(cells[i], camera.Eye, options, draw);
         }
         if (i % 100 == 0) {
             host.RepaintPicture();

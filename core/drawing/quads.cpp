@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "core/numeric/portable.h"
 
@@ -14,6 +15,9 @@ namespace {
 // large pages (QuadListAlignment).
 alignas(QuadListAlignment) std::array<TQuad, QuadCapacity> QuadList;
 
+// The list of a drawing that needs more cells than QuadList holds, once one has.
+std::vector<TQuad> LargeQuadList;
+
 // A cell's depth and where it stood before the sort: what the sorts compare and move, in a
 // record an eighth the size of a cell's, so that its exchanges move little.
 struct TDepthKey {
@@ -21,8 +25,9 @@ struct TDepthKey {
     uint32_t Cell = 0;
 };
 
-std::array<TDepthKey, QuadCapacity> SortKeys;
-std::array<TDepthKey, QuadCapacity> SpareKeys; // the other half of each pass of the radix sort
+// Grown to the largest list sorted, and kept.
+std::vector<TDepthKey> SortKeys;
+std::vector<TDepthKey> SpareKeys; // the other half of each pass of the radix sort
 
 // The bits of a double turned into an unsigned number that orders as the doubles do (-0
 // just before +0): a negative one's bits all flipped, a positive one's sign bit set.
@@ -120,13 +125,26 @@ void PlaceCells(std::span<TQuad> cells, std::span<TDepthKey> keys) {
 
 } // namespace
 
-std::span<TQuad, QuadCapacity> Quads() {
+std::span<TQuad> Quads() {
+    if (!LargeQuadList.empty()) return LargeQuadList;
     return QuadList;
+}
+
+void ReserveQuads(size_t count) {
+    if (count > QuadList.size() && count > LargeQuadList.size()) {
+        LargeQuadList.clear();
+        LargeQuadList.shrink_to_fit();
+        LargeQuadList.resize(count);
+    }
 }
 
 void SortQuads(std::span<TQuad> quads, int lo, int hi) {
     if (lo >= hi) return;
     const std::span<TQuad> cells = quads.subspan(lo, static_cast<size_t>(hi - lo) + 1);
+    if (SortKeys.size() < cells.size()) {
+        SortKeys.resize(cells.size());
+        SpareKeys.resize(cells.size());
+    }
     const std::span<TDepthKey> keys = std::span(SortKeys).first(cells.size());
     const auto takeKeys = [&] {
         for (uint32_t k = 0; k < cells.size(); ++k)

@@ -10,26 +10,31 @@
 // One cell of the sampled surface: corners P0 = f(r, s), P1 = f(r, s + ds),
 // P2 = f(r + dr, s + ds), P3 = f(r + dr, s), and the squared distance from the eye to P0.
 // Each corner also knows its place in the list of the sampling's distinct points, which a grid
-// point shares with the cells around it, so that it is projected once.
+// point shares with the cells around it, so that it is projected once; and the grid lines of r
+// and s the cell starts on, counted from 0.
 struct TQuad {
     TPoint3D Corner[4];
     double Depth = 0;
     uint32_t PointIndex[4] = {};
+    uint32_t Column = 0; // P0 and P1 lie on r's grid line Column, P2 and P3 on the next
+    uint32_t Row = 0;    // P0 and P3 lie on s's grid line Row, P1 and P2 on the next
 };
 
-// The cell list: one static array for the whole run of the program, refilled from index 0 by
-// every drawing.
+// The cell list: one static array of this many cells for the whole run of the program,
+// refilled from index 0 by every drawing; a drawing of a finer grid that needs more has a
+// larger list, allocated once and kept.
 constexpr int QuadCapacity = 50001;
 
 // The alignment of the cell list: that of a large page, so that its first 2 MB, all that a
 // drawing of the default grid fills, can be one.
 constexpr size_t QuadListAlignment = size_t{2} << 20;
 
-// The distinct points of a sampling: each cell adds at most four.
-constexpr int PointCapacity = 4 * QuadCapacity;
-std::span<TQuad, QuadCapacity> Quads();
+// The cell list: the static array, or the larger list that ReserveQuads made.
+std::span<TQuad> Quads();
+
+// Makes the cell list hold at least count cells (its contents then unspecified).
+void ReserveQuads(size_t count);
 
 // Sorts quads[lo..hi] ascending by Depth with the program's own quicksort (middle pivot,
-// scans from both ends), so equal keys end up in its order. 0 <= lo, hi < quads.size(), and
-// at most QuadCapacity entries.
+// scans from both ends), so equal keys end up in its order. 0 <= lo, hi < quads.size().
 void SortQuads(std::span<TQuad> quads, int lo, int hi);

@@ -17,9 +17,10 @@
 
 namespace {
 
-// 1/80 and 1/20, the steps' shares of the ranges, rounded to the 64-bit significand.
-constexpr TExtended OneOver80 = 0xc.ccccccccccccccdp-10L;
-constexpr TExtended OneOver20 = 0xc.ccccccccccccccdp-8L;
+// 1/n rounded once to the 64-bit significand: a step's share of its range.
+TExtended NearestReciprocal(int n) {
+    return TExtended(1) / TExtended(n);
+}
 
 // Evaluates x, y and z in this order at (r, s), as EvaluateFormula would one after the other;
 // stops at the first message (the point then carries no meaning).
@@ -33,20 +34,22 @@ std::string_view EvaluatePoint(TGridEvaluator& grid, double r, double s, TPoint3
 // The distinct points of a walk, in the order it found them.
 struct TPointList {
     std::vector<TPoint3D>& Points;
+    int CellLimit = 0;
     uint32_t Count = 0;
 
-    // Room for one more point.
-    void MakeRoom() {
+    // Room for one more point; a cell adds at most four.
+    void MakeRoom(int cellLimit) {
         if (Count == Points.size())
-            Points.resize(std::min<size_t>(PointCapacity, std::max<size_t>(2 * Count, 2048)));
+            Points.resize(std::min<size_t>(4 * static_cast<size_t>(cellLimit),
+                                           std::max<size_t>(2 * Count, 2048)));
     }
 };
 
-// Room for cell n of the walk (n < QuadCapacity).
-void MakeRoomForCell(std::vector<TQuad>& cells, int n) {
+// Room for cell n of the walk (n < cellLimit).
+void MakeRoomForCell(std::vector<TSampledCell>& cells, int n, int cellLimit) {
     const auto needed = static_cast<size_t>(n) + 1;
     if (needed > cells.size())
-        cells.resize(std::min<size_t>(QuadCapacity, std::max<size_t>(2 * cells.size(), 2048)));
+        cells.resize(std::min<size_t>(cellLimit, std::max<size_t>(2 * cells.size(), 2048)));
 }
 
 // The surface points already found in this drawing, by their exact parameter values. A grid
@@ -57,7 +60,17 @@ void MakeRoomForCell(std::vector<TQuad>& cells, int n) {
 // program; a new drawing only counts one generation on.
 class TSurfacePoints {
   public:
-    void NewDrawing() { ++Generation; }
+    // A new drawing of a grid with steps of s: the table holds several columns' points.
+    void NewDrawing(int stepsOfS) {
+        ++Generation;
+        int bits = MinimumBits;
+        while ((size_t{1} << bits) < 64 * static_cast<size_t>(stepsOfS + 3))
+            ++bits;
+        if (bits > Bits || Entries.empty()) {
+            Bits = bits;
+            Entries.assign(size_t{1} << Bits, TEntry{});
+        }
+    }
 
     // The point at (r, s) into corner, and its place in the list of distinct points (a new
     // point is added to it).
@@ -65,7 +78,7 @@ class TSurfacePoints {
                               uint32_t& index, TPointList& list) {
         const auto rBits = BitCast<uint64_t>(r);
         const auto sBits = BitCast<uint64_t>(s);
-        TEntry& entry = Entries[Slot(rBits, sBits)];
+        TEntry& entry = Entries[Slot(rBits, sBits, Bits)];
         if (entry.Generation == Generation && entry.R == rBits && entry.S == sBits) {
             corner = entry.Point;
             index = entry.Index;
@@ -73,7 +86,7 @@ class TSurfacePoints {
         }
         const std::string_view message = EvaluatePoint(grid, r, s, corner);
         if (!message.empty()) return message;
-        list.MakeRoom();
+        list.MakeRoom(list.CellLimit);
         index = list.Count++;
         list.Points[index] = corner;
         entry = {Generation, rBits, sBits, corner, index};
@@ -88,14 +101,15 @@ class TSurfacePoints {
         TPoint3D Point;
         uint32_t Index = 0;
     };
-    static constexpr size_t SlotCount = 4096;
+    static constexpr int MinimumBits = 12;
 
-    static size_t Slot(uint64_t r, uint64_t s) {
+    static size_t Slot(uint64_t r, uint64_t s, int bits) {
         const uint64_t mixed = (r * 0x9E3779B97F4A7C15ULL) ^ (s * 0xC2B2AE3D27D4EB4FULL);
-        return static_cast<size_t>(mixed >> 52) % SlotCount;
+        return static_cast<size_t>(mixed >> (64 - bits));
     }
 
-    std::array<TEntry, SlotCount> Entries{};
+    std::vector<TEntry> Entries;
+    int Bits = MinimumBits;
     uint64_t Generation = 0;
 };
 
@@ -165,32 +179,42 @@ std::string_view SampleCell(TWalkTables& tables, const TGridSteps& steps, TRunni
 }
 
 // Walks the grid into cells; both loops test at their end, so there is at least one column
-// and one cell per column. Returns the first message, or "" (also when cancelled).
+// and one cell per column. The cell under way is current until it is finished. Returns the
+// first message, or "" (also when cancelled).
 std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimits& limits,
-                          const TGridSteps& steps, std::vector<TQuad>& cells, TPointList& points,
+                          const TGridSteps& steps, TGridSize grid, std::vector<TSampledCell>& cells,
+                          TQuad& current, TPointList& points,
                           const std::function<bool()>& cancelled, TWalkPosition& position,
                           bool& stopped) {
     if (!WalkTables) WalkTables = std::make_unique<TWalkTables>();
     TWalkTables& tables = *WalkTables;
-    tables.Points.NewDrawing();
+    tables.Points.NewDrawing(grid.S);
     tables.Grid.Prepare(formulas.X, formulas.Y, formulas.Z);
     TRunningParameters at{limits.R1, 0};
+    uint32_t column = 0;
     do {
         at.S = limits.S1;
+        uint32_t row = 0;
         do {
             if (cancelled && cancelled()) {
                 stopped = true;
                 return {};
             }
-            if (position.Cells == QuadCapacity) return MsgTooManyCells;
-            MakeRoomForCell(cells, position.Cells);
+            if (position.Cells == points.CellLimit) return MsgTooManyCells;
+            MakeRoomForCell(cells, position.Cells, points.CellLimit);
+            current.Column = column;
+            current.Row = row++;
             const std::string_view message =
-                SampleCell(tables, steps, at, cells[position.Cells], points, position);
+                SampleCell(tables, steps, at, current, points, position);
             if (!message.empty()) return message;
+            cells[position.Cells] = {{current.PointIndex[0], current.PointIndex[1],
+                                      current.PointIndex[2], current.PointIndex[3]},
+                                     current.Column, current.Row};
             ++position.Cells;
             position.HasP0 = false;
         } while (at.S <= limits.S2);
         at.R = Advance(at.R, steps.DR);
+        ++column;
     } while (at.R <= limits.R2);
     return {};
 }
@@ -201,9 +225,9 @@ bool SameBits(double a, double b) {
 
 } // namespace
 
-TGridSteps SetSteps(const TParameterLimits& limits) {
-    return {StoreDouble(Checked((TExtended(limits.R2) - limits.R1) * OneOver80)),
-            StoreDouble(Checked((TExtended(limits.S2) - limits.S1) * OneOver20))};
+TGridSteps SetSteps(const TParameterLimits& limits, TGridSize grid) {
+    return {StoreDouble(Checked((TExtended(limits.R2) - limits.R1) * NearestReciprocal(grid.R))),
+            StoreDouble(Checked((TExtended(limits.S2) - limits.S1) * NearestReciprocal(grid.S)))};
 }
 
 std::string_view CompileSurface(const TDrawingInputs& inputs, TSurfaceFormulas& formulas) {
@@ -219,7 +243,8 @@ TSurfaceSampling::~TSurfaceSampling() = default;
 bool TSurfaceSampling::Holds(const TDrawingInputs& inputs) const {
     return Valid && inputs.RovX == TextX && inputs.RovY == TextY && inputs.RovZ == TextZ &&
            SameBits(inputs.Limits.R1, Limits.R1) && SameBits(inputs.Limits.R2, Limits.R2) &&
-           SameBits(inputs.Limits.S1, Limits.S1) && SameBits(inputs.Limits.S2, Limits.S2);
+           SameBits(inputs.Limits.S1, Limits.S1) && SameBits(inputs.Limits.S2, Limits.S2) &&
+           inputs.Options.Grid == Grid;
 }
 
 void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
@@ -229,22 +254,23 @@ void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
     TextY = inputs.RovY;
     TextZ = inputs.RovZ;
     Limits = inputs.Limits;
+    Grid = inputs.Options.Grid;
     Walk(inputs, cancelled);
 }
 
 void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled) {
     End = TSamplingEnd{};
     TWalkPosition position;
-    TPointList points{PointStore, 0};
+    TPointList points{PointStore, CellLimit(Grid), 0};
     bool stopped = false;
     try {
-        Steps = SetSteps(inputs.Limits);
+        Steps = SetSteps(inputs.Limits, Grid);
         End.StepsSet = true;
         TSurfaceFormulas formulas;
         End.Message = CompileSurface(inputs, formulas);
         if (End.Message.empty())
-            End.Message = WalkGrid(formulas, inputs.Limits, Steps, Store, points, cancelled,
-                                   position, stopped);
+            End.Message = WalkGrid(formulas, inputs.Limits, Steps, Grid, Store, Unfinished,
+                                   points, cancelled, position, stopped);
         if (!End.Message.empty()) End.Kind = TSamplingEnd::TKind::Message;
     } catch (const TFloatFault& fault) {
         End.Kind = TSamplingEnd::TKind::Fault;
@@ -262,9 +288,20 @@ std::string_view TSurfaceSampling::Place(TPoint3D eye, std::span<TQuad> quads, i
     cells = 0;
     if (!End.StepsSet) RaiseFloatFault(End.Fault);
     steps = Steps;
+    const std::span<const TPoint3D> points = Points();
+    for (int n = 0; n < End.Cells; ++n) {
+        const TSampledCell& cell = Store[n];
+        TQuad& quad = quads[n];
+        for (int k = 0; k < 4; ++k) {
+            quad.PointIndex[k] = cell.PointIndex[k];
+            quad.Corner[k] = points[cell.PointIndex[k]];
+        }
+        quad.Column = cell.Column;
+        quad.Row = cell.Row;
+    }
     // The unfinished cell too, where the walk began one.
-    const size_t copied = std::min(Store.size(), static_cast<size_t>(End.Cells) + 1);
-    std::copy_n(Store.begin(), copied, quads.begin());
+    if (End.Kind != TSamplingEnd::TKind::Complete && static_cast<size_t>(End.Cells) < quads.size())
+        quads[End.Cells] = Unfinished;
     // The depth of each cell whose P0 the walk reached, in the walk's order: a depth that
     // overflows ends the drawing there, before anything the walk met later.
     for (; cells < End.Cells; ++cells)

@@ -2,6 +2,7 @@
 // parameter grid that fills the cell list, kept for any number of views.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <string>
@@ -19,10 +20,11 @@ struct TGridSteps {
     double DS = 0;
 };
 
-// (R2 - R1) / 80 and (S2 - S1) / 20 as the products with 0.0125 and 0.05 in extended
-// precision, rounded once; the plain double products differ in the last place for many
+// (R2 - R1) / grid.R and (S2 - S1) / grid.S as the products with the extended values nearest
+// to 1 / grid.R and 1 / grid.S in extended precision, rounded once (for the default grid the
+// products with 0.0125 and 0.05); the plain double products differ in the last place for many
 // limits, and with them the count of columns and cells. Too large: overflow fault.
-TGridSteps SetSteps(const TParameterLimits& limits);
+TGridSteps SetSteps(const TParameterLimits& limits, TGridSize grid);
 
 // The three compiled formulas of a drawing.
 struct TSurfaceFormulas {
@@ -32,8 +34,8 @@ struct TSurfaceFormulas {
 // Compiles the x, y and z formula in this order; the first message, or "".
 std::string_view CompileSurface(const TDrawingInputs& inputs, TSurfaceFormulas& formulas);
 
-// Shown when the parameter ranges need more cells than the list holds (equal limits, or a
-// step that vanishes against the running value).
+// Shown when the parameter ranges need more cells than the grid's limit (CellLimit): equal
+// limits, or a step that vanishes against the running value.
 constexpr std::string_view MsgTooManyCells = "Příliš mnoho buněk: zkontrolujte meze r a s";
 
 // How a walk over the grid ended: after all its cells, at a message or at a fault.
@@ -47,7 +49,14 @@ struct TSamplingEnd {
     bool UnfinishedHasP0 = false; // the end came after P0 of cell Cells was evaluated
 };
 
-// A surface sampled once for its formula texts and parameter limits, and placed before any
+// A finished cell of a walk: its corners' places in the list of points, and its grid lines.
+struct TSampledCell {
+    uint32_t PointIndex[4] = {};
+    uint32_t Column = 0;
+    uint32_t Row = 0;
+};
+
+// A surface sampled once for its formula texts, parameter limits and grid, and placed before any
 // number of eyes: a new view needs no compiling or evaluating. Sampling, then placing, gives
 // the cells, their depths, and the message or fault that ends the drawing exactly as one walk
 // that computes each cell's depth right after its P0 and stops at the first failure.
@@ -56,7 +65,7 @@ class TSurfaceSampling {
     TSurfaceSampling();
     ~TSurfaceSampling();
 
-    // Whether this holds the surface of exactly these formula texts and parameter limits.
+    // Whether this holds the surface of exactly these formula texts, parameter limits and grid.
     bool Holds(const TDrawingInputs& inputs) const;
 
     // Sets the steps, compiles the formulas and walks the grid column by column from (R1, S1),
@@ -64,6 +73,19 @@ class TSurfaceSampling {
     // double; keeps the cells and how the walk ended (a fault is kept, not thrown). Stops
     // early, holding nothing, when cancelled (asked once per cell) turns true.
     void Sample(const TDrawingInputs& inputs, const std::function<bool()>& cancelled = {});
+
+    // The cells Place may fill: those the walk finished and an unfinished one.
+    size_t CellsPlaced() const {
+        return static_cast<size_t>(std::min(End.Cells + 1, CellLimit(Grid)));
+    }
+
+    // The cells the walk finished, each naming its corners in Points.
+    std::span<const TSampledCell> Cells() const {
+        return std::span(Store).first(static_cast<size_t>(End.Cells));
+    }
+
+    // How the walk ended.
+    const TSamplingEnd& Ending() const { return End; }
 
     // Copies the cells into quads from index 0 (an unfinished one too), each finished cell's
     // Depth the squared distance from the eye to its P0, and ends as the walk ended: throws a
@@ -80,13 +102,15 @@ class TSurfaceSampling {
 
     std::string TextX, TextY, TextZ;
     TParameterLimits Limits;
+    TGridSize Grid;
     bool Valid = false;
     TGridSteps Steps;
     TSamplingEnd End;
     // The cells and the points as the walk found them. They grow as a walk needs them, up to
-    // QuadCapacity and PointCapacity, and keep their room: only a walk longer than any before
-    // allocates.
-    std::vector<TQuad> Store;
+    // the grid's CellLimit and four points a cell, and keep their room: only a walk longer than
+    // any before allocates.
+    std::vector<TSampledCell> Store;
+    TQuad Unfinished; // the cell under way when the walk ended early
     std::vector<TPoint3D> PointStore;
     size_t PointCount = 0;
 };

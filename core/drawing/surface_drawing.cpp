@@ -25,6 +25,7 @@ void Draw(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample wh
             return;
         }
     }
+    ReserveQuads(sampling.CellsPlaced());
     report.Message = sampling.Place(camera.Eye, Quads(), report.Cells, report.Steps);
     if (!report.Message.empty()) {
         host.ShowError(report.Message);
@@ -32,7 +33,7 @@ void Draw(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample wh
     }
     SortQuads(Quads(), 0, report.Cells - 1);
     report.Cancelled = !PaintSurface(Quads().first(report.Cells), sampling.Points(), camera,
-                                     mapping, picture, host, report.Repaints);
+                                     mapping, inputs.Options, picture, host, report.Repaints);
 }
 
 void DrawGuarded(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample when,

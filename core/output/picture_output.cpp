@@ -40,7 +40,8 @@ void TraceDrawing(const TDrawingInputs& inputs, const TPicture& picture, const T
         const TPixelMapping mapping =
             SetWindow(picture, window.X1, window.X2, window.Y1, window.Y2);
         const TCamera camera = SetCamera(inputs.Alfa, inputs.Beta, inputs.D);
-        TraceSurface(Quads().first(end.Report.Cells), camera, mapping, picture, sink);
+        TraceSurface(Quads().first(end.Report.Cells), camera, mapping, inputs.Options, picture,
+                     sink);
     } catch (const TFloatFault&) {
         // Where the painting stopped.
     }
@@ -121,9 +122,11 @@ TSavedPicture SavePicture(const TDrawingInputs& inputs, TPictureSize size, TPict
     return saved;
 }
 
-TSavedPicture SavePicture(const TPanelTexts& texts, TPictureSize size, TPictureFormat format,
-                          const TOutputTarget& target, TPicture& picture, TAfterFault afterFault) {
+TSavedPicture SavePicture(const TPanelTexts& texts, const TSurfaceOptions& options,
+                          TPictureSize size, TPictureFormat format, const TOutputTarget& target,
+                          TPicture& picture, TAfterFault afterFault) {
     TDrawingInputs inputs;
+    inputs.Options = options;
     TSavedPicture saved;
     if (ReadInputs(texts, inputs, saved.Drawing))
         return SavePicture(inputs, size, format, target, picture, afterFault);

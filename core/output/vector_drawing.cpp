@@ -58,9 +58,9 @@ class TCellTracer {
 } // namespace
 
 void TraceSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
-                  const TPicture& picture, TVectorSink& sink) {
+                  const TSurfaceOptions& options, const TPicture& picture, TVectorSink& sink) {
     for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i) {
         TCellTracer cell(camera, mapping, picture, cells[i], sink);
-        PaintCellSteps(cells[i], camera.Eye, cell);
+        PaintCellSteps(cells[i], camera.Eye, options, cell);
     }
 }

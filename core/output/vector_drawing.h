@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/drawing/quads.h"
+#include "core/drawing/surface_options.h"
 #include "core/perspective/camera.h"
 #include "core/perspective/pixel_mapping.h"
 #include "core/raster/picture.h"
@@ -34,4 +35,4 @@ class TVectorSink {
 // (a corner not in front of the eye, or a pixel outside the picture), with the same colours.
 // A floating-point fault comes where the painting's would, after the shapes before it.
 void TraceSurface(std::span<const TQuad> cells, const TCamera& camera, const TPixelMapping& mapping,
-                  const TPicture& picture, TVectorSink& sink);
+                  const TSurfaceOptions& options, const TPicture& picture, TVectorSink& sink);

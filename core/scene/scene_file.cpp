@@ -25,7 +25,53 @@ std::string NameList() {
         if (!names.empty()) names += ", ";
         names += field.Option;
     }
+    for (const std::string_view name : SceneChoiceNames) {
+        names += ", ";
+        names += name;
+    }
     return names;
+}
+
+std::optional<TSceneChoice> FindChoice(std::string_view name) {
+    for (size_t k = 0; k < SceneChoiceNames.size(); ++k) {
+        if (SceneChoiceNames[k] == name) return static_cast<TSceneChoice>(k);
+    }
+    return std::nullopt;
+}
+
+// Sets the choice from its value's text; false, with the reason, for a value it does not take.
+bool ReadChoice(TSceneChoice choice, const std::string& value, TSurfaceOptions& options,
+                std::string& reason) {
+    const std::string quoted = "'" + value + "'";
+    switch (choice) {
+    case TSceneChoice::Grid:
+        if (const std::optional<TGridSize> grid = ReadGrid(value)) {
+            options.Grid = *grid;
+            return true;
+        }
+        reason = "grid: not a grid: " + quoted + " (" + std::string(GridExpected) + ")";
+        return false;
+    case TSceneChoice::Mesh:
+        if (const std::optional<int> mesh = ReadMesh(value)) {
+            options.Mesh = *mesh;
+            return true;
+        }
+        reason = "mesh: not a mesh: " + quoted + " (" + std::string(MeshExpected) + ")";
+        return false;
+    case TSceneChoice::Shade:
+        if (const std::optional<bool> shade = ReadSwitch(value)) {
+            options.Shade = *shade;
+            return true;
+        }
+        reason = "shade: not on or off: " + quoted;
+        return false;
+    }
+    return false;
+}
+
+// "name" given a second time on this line.
+std::string GivenTwice(std::string_view name, int first) {
+    return std::string(name) + " is given twice (first on line " + std::to_string(first) + ")";
 }
 
 // A quoted value: "..." with \\, \" and \xHH, then nothing but blanks. Nothing, with the
@@ -141,6 +187,16 @@ std::optional<TScene> ReadSceneText(std::string_view text, std::string_view file
             error = At(fileName, number, reason);
             return std::nullopt;
         }
+        if (const std::optional<TSceneChoice> choice = FindChoice(parsed->first)) {
+            int& given = scene.ChoiceLine[static_cast<int>(*choice)];
+            if (given != 0) reason = GivenTwice(parsed->first, given);
+            if (given != 0 || !ReadChoice(*choice, parsed->second, scene.Options, reason)) {
+                error = At(fileName, number, reason);
+                return std::nullopt;
+            }
+            given = number;
+            continue;
+        }
         const TInputField* field = FindInputByOption(parsed->first);
         if (field == nullptr) {
             error = At(fileName, number,
@@ -150,9 +206,7 @@ std::optional<TScene> ReadSceneText(std::string_view text, std::string_view file
         }
         int& given = scene.Line[static_cast<int>(field->Edit)];
         if (given != 0) {
-            error = At(fileName, number,
-                       std::string(field->Option) + " is given twice (first on line " +
-                           std::to_string(given) + ")");
+            error = At(fileName, number, GivenTwice(field->Option, given));
             return std::nullopt;
         }
         given = number;
@@ -189,7 +243,7 @@ std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error)
     return ReadSceneText(text, path, error);
 }
 
-std::string SceneText(const TPanelTexts& texts) {
+std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options) {
     std::string text = "# linpersp scene: the inputs of a drawing, as typed into the control "
                        "panel\n";
     for (const TInputField& field : InputFields) {
@@ -200,11 +254,17 @@ std::string SceneText(const TPanelTexts& texts) {
         text += NeedsQuotes(value) ? Quote(value) : value;
         text += '\n';
     }
+    const TSurfaceOptions defaults;
+    if (options.Grid != defaults.Grid) text += "grid = " + GridText(options.Grid) + "\n";
+    if (options.Mesh != defaults.Mesh) text += "mesh = " + MeshText(options.Mesh) + "\n";
+    if (options.Shade != defaults.Shade)
+        text += "shade = " + std::string(SwitchText(options.Shade)) + "\n";
     return text;
 }
 
-std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts) {
-    const std::string text = SceneText(texts);
+std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts,
+                           const TSurfaceOptions& options) {
+    const std::string text = SceneText(texts, options);
     return WriteOutputFile(target, [&](std::FILE* file) {
         return std::fwrite(text.data(), 1, text.size(), file) == text.size();
     });

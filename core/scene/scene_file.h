@@ -7,7 +7,8 @@
 // value is the input's text exactly as typed: blanks around the name, after "=" and at the
 // line's end do not count. A value that must keep such blanks, or holds a control character,
 // a byte that is not UTF-8 or a leading double quote, is written in double quotes with the
-// escapes \\ \" and \xHH. Names the file leaves out keep the defaults.
+// escapes \\ \" and \xHH. Names the file leaves out keep the defaults. Three more names set
+// the drawing's choices: "grid = 160x40", "mesh = 4" and "shade = on" (or off).
 #pragma once
 
 #include <array>
@@ -16,19 +17,27 @@
 #include <string_view>
 
 #include "core/drawing/inputs.h"
+#include "core/drawing/surface_options.h"
 #include "core/output/output_file.h"
 
 // The largest scene file read: far more than fourteen texts need.
 constexpr size_t MaxSceneBytes = 1 << 20;
 
+// The drawing's choices a scene file may set, by their names.
+enum class TSceneChoice { Grid, Mesh, Shade };
+constexpr std::array<std::string_view, 3> SceneChoiceNames{"grid", "mesh", "shade"};
+
 struct TScene {
     TPanelTexts Texts;                 // the defaults where the file gives no value
     std::array<int, EditCount> Line{}; // the line (from 1) that gave each input; 0 for none
+    TSurfaceOptions Options;           // the defaults where the file gives no value
+    std::array<int, 3> ChoiceLine{};   // the line that gave each choice, by TSceneChoice
 };
 
 // Reads a scene from a file's text; fileName only names it in messages. An unknown name, a
-// name given twice, a line that is not "name = value" or text that is not UTF-8 gives
-// nothing, with error set to "FILE:LINE: reason".
+// name given twice, a line that is not "name = value", a choice's value that it does not take
+// ("FILE:LINE: grid: not a grid: '0x5' (...)") or text that is not UTF-8 gives nothing, with
+// error set to "FILE:LINE: reason".
 std::optional<TScene> ReadSceneText(std::string_view text, std::string_view fileName,
                                     std::string& error);
 
@@ -37,8 +46,11 @@ std::optional<TScene> ReadSceneText(std::string_view text, std::string_view file
 std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error);
 
 // The text of a scene file that holds the fourteen texts in the inputs' order, every one of
-// them read back exactly by ReadSceneText, whatever bytes it holds.
-std::string SceneText(const TPanelTexts& texts);
+// them read back exactly by ReadSceneText, whatever bytes it holds; then the choices that
+// differ from their defaults.
+std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options = {});
 
-// Writes SceneText(texts) through a safe write (output_file.h): "" or a one-line reason.
-std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts);
+// Writes SceneText(texts, options) through a safe write (output_file.h): "" or a one-line
+// reason.
+std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts,
+                           const TSurfaceOptions& options = {});

@@ -216,7 +216,7 @@ TEST_P(SavePictureTest, WritesOnlyAFinishedOrWantedPicture) {
     std::ofstream(path) << "yesterday's figure";
     static TPicture picture;
     const TSavedPicture saved =
-        SavePicture(texts, {}, TPictureFormat::Ppm, {path, false}, picture, row.AfterFault);
+        SavePicture(texts, {}, {}, TPictureFormat::Ppm, {path, false}, picture, row.AfterFault);
     EXPECT_EQ(saved.Drawing.Message, row.Message);
     EXPECT_EQ(saved.WriteError, "");
     EXPECT_EQ(saved.Written, row.Written);
@@ -268,7 +268,7 @@ TEST_F(PictureFilesTest, AnUnwritableTargetIsReportedBesideTheDrawingsMessage) {
     texts[TEdit::RovZ] = "1/0";
     static TPicture picture;
     const std::string path = PathOf("missing/x.png");
-    const TSavedPicture saved = SavePicture(texts, {}, TPictureFormat::Png, {path, false}, picture);
+    const TSavedPicture saved = SavePicture(texts, {}, {}, TPictureFormat::Png, {path, false}, picture);
     EXPECT_EQ(saved.Drawing.Message, "Dělení nulou");
     EXPECT_EQ(saved.WriteError, "cannot write " + path + ": No such file or directory");
     EXPECT_FALSE(saved.Written);

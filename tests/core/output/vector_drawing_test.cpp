@@ -75,7 +75,8 @@ TEST_P(VectorDrawingTest, ShapesDrawnBackGiveThePaintedPicture) {
     bool faulted = false;
     try {
         TraceSurface(Quads().first(end.Report.Cells), SetCamera(inputs.Alfa, inputs.Beta, inputs.D),
-                     SetWindow(traced, window.X1, window.X2, window.Y1, window.Y2), traced, sink);
+                     SetWindow(traced, window.X1, window.X2, window.Y1, window.Y2), inputs.Options,
+                     traced, sink);
     } catch (const TFloatFault&) {
         faulted = true;
     }

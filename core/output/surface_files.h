@@ -1,0 +1,62 @@
+// The sampled surface as a 3D file: its cells' triangles in the surface's own coordinates, as
+// Wavefront OBJ, binary STL or PLY.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/drawing/inputs.h"
+#include "core/drawing/sampling.h"
+#include "core/output/output_file.h"
+
+enum class TSurfaceFormat { Obj, Stl, Ply };
+
+struct TSurfaceFormatName {
+    TSurfaceFormat Format;
+    std::string_view Word;      // as --format takes it: "obj"
+    std::string_view Extension; // the file name's ending: ".obj"
+};
+
+// One row per format.
+constexpr std::array<TSurfaceFormatName, 3> SurfaceFormats{{
+    {TSurfaceFormat::Obj, "obj", ".obj"},
+    {TSurfaceFormat::Stl, "stl", ".stl"},
+    {TSurfaceFormat::Ply, "ply", ".ply"},
+}};
+
+constexpr const TSurfaceFormatName& SurfaceFormatName(TSurfaceFormat format) {
+    return SurfaceFormats[static_cast<int>(format)];
+}
+
+// The format whose extension ends the name, in any case; nothing for another name.
+std::optional<TSurfaceFormat> SurfaceFormatOfName(std::string_view name);
+
+// The format that a word names exactly; nothing for another word.
+std::optional<TSurfaceFormat> SurfaceFormatOfWord(std::string_view word);
+
+// Writes the cells' triangles, each cell's A = (P0, P1, P2) and B = (P2, P3, P0) as the
+// drawing splits it, their corners in this order, so that the right-hand normal points to the
+// cell's front side. OBJ and PLY list each point once and name it by its place; STL (binary)
+// repeats the corners with each facet's unit normal, in single precision, as the format has
+// it; OBJ and PLY keep the doubles exactly. False when a write failed.
+bool WriteSurface(TSurfaceFormat format, std::span<const TSampledCell> cells,
+                  std::span<const TPoint3D> points, std::FILE* file);
+
+// What SaveSurface did.
+struct TSavedSurface {
+    std::string Message;    // the sampling's message or fault text; "" when it was complete
+    std::string WriteError; // "" unless the target could not be written
+    bool Written = false;   // the target holds the surface
+    int Triangles = 0;      // written
+};
+
+// Samples the inputs' surface on their grid (reusing the sampling when it holds them) and
+// writes it to the target through a safe write (output_file.h). A sampling that ends with a
+// message or a fault writes nothing, and an existing file stays as it was. The view (angles,
+// distance, window) plays no part.
+TSavedSurface SaveSurface(const TDrawingInputs& inputs, TSurfaceSampling& sampling,
+                          TSurfaceFormat format, const TOutputTarget& target);
