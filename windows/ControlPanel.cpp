@@ -208,6 +208,8 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
         badNumber = ReadParameters(texts, ReadInputs);
         if (badNumber) return ShowDrawingError(MsgCompileBadNumber);
         Shown = texts;
+        Drawn = true;
+        ReadInputs.Options = SurfaceOptions;
         if (kind == TDrawingKind::Start) {
             LastStart = texts;
             Draw3D->show();
@@ -247,6 +249,12 @@ void TControl_Panel::Plocha() {
     RunDrawing(TDrawingKind::Start);
     Drawing = false;
     if (FramePending) ScheduleFrame();
+}
+
+void TControl_Panel::SetOptions(const TSurfaceOptions& options) {
+    if (options == SurfaceOptions) return;
+    SurfaceOptions = options;
+    emit OptionsChanged();
 }
 
 void TControl_Panel::RequestFrame() {

@@ -13,6 +13,7 @@
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/sampling.h"
+#include "core/drawing/surface_options.h"
 
 class QLineEdit;
 class QPushButton;
@@ -76,6 +77,16 @@ class TControl_Panel : public QWidget {
     // Whether a drawing runs or a frame waits.
     bool Busy() const { return Drawing || FramePending || FrameScheduled; }
 
+    // The grid, mesh and shading of every drawing from the next one on (the defaults to begin
+    // with); setting others announces them (OptionsChanged) and draws nothing by itself.
+    const TSurfaceOptions& Options() const { return SurfaceOptions; }
+    void SetOptions(const TSurfaceOptions& options);
+    // Whether a drawing has been made since the program started: a picture to redraw.
+    bool HasDrawn() const { return Drawn; }
+    // The surface as the drawings sampled it last, which others may reuse or sample anew
+    // between drawings (never while Busy()).
+    TSurfaceSampling& SurfaceSampling() { return Sampling; }
+
     QLineEdit* Edit(TEdit edit) const { return Edits[static_cast<int>(edit)]; }
     QPushButton* StartButton() const { return Start_Button; }
     QPushButton* ExitButton() const { return Exit_Button; }
@@ -83,6 +94,9 @@ class TControl_Panel : public QWidget {
     TViewMenu& ViewMenu() const { return *Menu; }
     // The numbers as last read by Start or SetY2 (the formula texts are not kept).
     const TDrawingInputs& Inputs() const { return ReadInputs; }
+
+  signals:
+    void OptionsChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,10 +125,12 @@ class TControl_Panel : public QWidget {
     TViewInteraction* Interaction = nullptr;
     TViewMenu* Menu = nullptr;
     TDrawingInputs ReadInputs;
+    TSurfaceOptions SurfaceOptions;
     TSurfaceSampling Sampling;
     TPanelTexts LastStart;
     TPanelTexts Shown;
     bool Drawing = false;
+    bool Drawn = false;
     bool FramePending = false;
     bool FrameScheduled = false;
     bool ExitPending = false;

@@ -33,7 +33,10 @@ TCommandLine ReadCommandLine(const QStringList& arguments) {
 void OpenScene(TControl_Panel& panel, const std::string& path) {
     std::string error;
     const std::optional<TScene> scene = ReadSceneFile(path, error);
-    if (scene) return panel.ShowTexts(scene->Texts);
+    if (scene) {
+        panel.ShowTexts(scene->Texts);
+        return panel.SetOptions(scene->Options);
+    }
     std::fprintf(stderr, "linpersp: %s\n", error.c_str());
     panel.ShowMessageBox({QString::fromUtf8(ApplicationTitle), QMessageBox::Critical,
                           QString::fromStdString(error)});

@@ -1,6 +1,7 @@
 // The view window's menu: each action a few lines over the panel and the core.
 #include "windows/view_menu.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -14,11 +15,14 @@
 #include <QMessageBox>
 
 #include "core/drawing/examples.h"
+#include "core/drawing/formula_guide.h"
+#include "core/formula/messages.h"
 #include "core/output/picture_format.h"
 #include "core/output/picture_output.h"
+#include "core/output/surface_files.h"
 #include "core/scene/scene_file.h"
 #include "windows/ControlPanel.h"
-#include "core/drawing/formula_guide.h"
+#include "windows/options_menu.h"
 #include "windows/view_window.h"
 
 namespace {
@@ -29,6 +33,28 @@ const QStringList PictureFilters = {
     QStringLiteral("PDF document (*.pdf)"), QStringLiteral("PPM picture (*.ppm)")};
 const QStringList SceneFilters = {QStringLiteral("Scene file (*.scene)"),
                                   QStringLiteral("Any file (*)")};
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The surface formats the dialog offers, as SurfaceFormats lists them: "OBJ surface (*.obj)".
+QStringList SurfaceFilters() {
+    QStringList filters;
+    for (const TSurfaceFormatName& row : SurfaceFormats)
+        filters << QStringLiteral("%1 surface (*%2)")
+                       .arg(FromView(row.Word).toUpper(), FromView(row.Extension));
+    return filters;
+}
+
+// ".obj, .stl or .ply".
+QString SurfaceExtensions() {
+    QStringList extensions;
+    for (const TSurfaceFormatName& row : SurfaceFormats)
+        extensions << FromView(row.Extension);
+    const QString last = extensions.takeLast();
+    return extensions.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
 
 QString AskWithDialog(TFileQuestion& question, QWidget* parent) {
     const QString filters = question.Filters.join(QStringLiteral(";;"));
@@ -59,10 +85,11 @@ QString WithExtension(const QString& path, const QString& filter, bool known) {
 TViewMenu::TViewMenu(TControl_Panel& panel, TDraw3D& view)
     : QObject(&panel), Panel(panel), View(view), Popup(new QMenu(&view)),
       ChooseFile([&view](TFileQuestion& question) { return AskWithDialog(question, &view); }),
-      PictureFilter(PictureFilters.front()) {
+      PictureFilter(PictureFilters.front()), SurfaceFilter(SurfaceFilters().front()) {
     Popup->setObjectName(QStringLiteral("ViewMenu"));
     AddAction(tr("&Save picture as..."), QKeySequence::Save, &TViewMenu::SavePictureAs);
     AddAction(tr("&Copy picture"), QKeySequence::Copy, &TViewMenu::CopyPicture);
+    AddAction(tr("E&xport surface..."), QKeySequence(), &TViewMenu::ExportSurface);
     Popup->addSeparator();
     AddAction(tr("&Open inputs..."), QKeySequence::Open, &TViewMenu::OpenInputs);
     AddAction(tr("Save &inputs as..."), QKeySequence(), &TViewMenu::SaveInputsAs);
@@ -74,6 +101,8 @@ TViewMenu::TViewMenu(TControl_Panel& panel, TDraw3D& view)
             QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
         connect(action, &QAction::triggered, this, [this, index] { ChooseExample(index); });
     }
+    Popup->addSeparator();
+    new TOptionsMenu(panel, *Popup); // the menu owns it
     Popup->addSeparator();
     AddAction(tr("Show control &panel"), QKeySequence(), &TViewMenu::ShowControlPanel);
     AddAction(tr("Formula &guide"), QKeySequence::HelpContents, &TViewMenu::ShowFormulaGuide);
@@ -117,13 +146,53 @@ void TViewMenu::SavePictureAs() {
     if (!format) format = FormatOfName(path.toStdString());
     if (!format)
         return ShowFailure(tr("%1: the name must end in .png, .svg, .pdf or .ppm").arg(path));
-    const TSavedPicture saved = SavePicture(Panel.ShownTexts(), TSurfaceOptions{}, TPictureSize{}, *format,
-                                            TOutputTarget{path.toStdString()}, Saved);
+    const TSavedPicture saved = SavePicture(Panel.ShownTexts(), Panel.Options(), TPictureSize{},
+                                            *format, TOutputTarget{path.toStdString()}, Saved);
     if (!saved.WriteError.empty())
         ShowFailure(QString::fromStdString(saved.WriteError));
     else if (!saved.Written)
         ShowFailure(
             tr("%1 was not written: %2").arg(path, QString::fromStdString(saved.Drawing.Message)));
+}
+
+// The panel's texts as they stand, as Start would read them; the sampling the drawings keep is
+// reused when it holds them, as it does for the picture shown.
+void TViewMenu::ExportSurface() {
+    if (Panel.Busy()) return;
+    TFileQuestion question{true, tr("Export surface"), SurfaceFilters(), SurfaceFilter};
+    const QString chosen = ChooseFile(question);
+    if (chosen.isEmpty()) return;
+    SurfaceFilter = question.Filter;
+    std::optional<TSurfaceFormat> format = SurfaceFormatOfName(chosen.toStdString());
+    const QString path = WithExtension(chosen, question.Filter, format.has_value());
+    if (!format) format = SurfaceFormatOfName(path.toStdString());
+    if (!format)
+        return ShowFailure(tr("%1: the name must end in %2").arg(path, SurfaceExtensions()));
+    const TPanelTexts texts = Panel.Texts(); // the inputs' formulas view these
+    TDrawingInputs inputs;
+    TDrawingEnd end;
+    if (!ReadInputs(texts, inputs, end))
+        return ShowDrawingMessage(end.Message, end.Message != MsgCompileBadNumber);
+    inputs.Options = Panel.Options();
+    TSurfaceSampling& sampling = Panel.SurfaceSampling();
+    TSavedSurface saved;
+    QApplication::setOverrideCursor(Qt::BusyCursor); // a fine grid takes a while to sample
+    try {
+        saved = SaveSurface(inputs, sampling, *format, TOutputTarget{path.toStdString()});
+    } catch (const std::exception& error) { // memory for the points, say: nothing written
+        saved.WriteError = tr("%1 was not written: %2").arg(path, error.what()).toStdString();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!saved.Message.empty())
+        ShowDrawingMessage(saved.Message, sampling.Ending().Kind == TSamplingEnd::TKind::Fault);
+    if (!saved.WriteError.empty()) ShowFailure(QString::fromStdString(saved.WriteError));
+}
+
+// As Start shows them: the program's own messages in an error box, a fault's text under the
+// program's title.
+void TViewMenu::ShowDrawingMessage(const std::string& text, bool fault) const {
+    Panel.ShowMessageBox({fault ? QString::fromUtf8(ApplicationTitle) : QStringLiteral("Error"),
+                          QMessageBox::Critical, QString::fromStdString(text)});
 }
 
 void TViewMenu::OpenInputs() {
@@ -135,6 +204,7 @@ void TViewMenu::OpenInputs() {
     const std::optional<TScene> scene = ReadSceneFile(path.toStdString(), error);
     if (!scene) return ShowFailure(QString::fromStdString(error));
     Panel.ShowTexts(scene->Texts);
+    Panel.SetOptions(scene->Options);
     Panel.Plocha();
 }
 
@@ -144,7 +214,8 @@ void TViewMenu::SaveInputsAs() {
     if (chosen.isEmpty()) return;
     const bool named = !QFileInfo(chosen).suffix().isEmpty();
     const QString path = WithExtension(chosen, question.Filter, named);
-    const std::string failure = WriteSceneFile(TOutputTarget{path.toStdString()}, Panel.Texts());
+    const std::string failure =
+        WriteSceneFile(TOutputTarget{path.toStdString()}, Panel.Texts(), Panel.Options());
     if (!failure.empty()) ShowFailure(QString::fromStdString(failure));
 }
 

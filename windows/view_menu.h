@@ -1,9 +1,10 @@
 // The view window's menu (right button or the Menu key) and its shortcuts: saving and copying
-// the picture, opening and saving the inputs as a scene file, the examples, bringing back the
-// control panel and the formula guide.
+// the picture, exporting the surface, opening and saving the inputs as a scene file, the
+// examples, the grid, mesh and shading, bringing back the control panel and the formula guide.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QObject>
 #include <QString>
@@ -46,12 +47,18 @@ class TViewMenu : public QObject {
     void SavePictureAs();
     // The picture as shown, to the clipboard as an image.
     void CopyPicture();
-    // A scene file's inputs into the panel, then drawn as Start draws them.
+    // The surface of the panel's inputs, sampled on the current grid, written as OBJ, STL or
+    // PLY, as the name's ending (else the dialog's filter) chooses; nothing is written when the
+    // sampling ends with a message, which is shown as Start shows it.
+    void ExportSurface();
+    // A scene file's inputs and choices into the panel, then drawn as Start draws them.
     void OpenInputs();
-    // The panel's inputs into a scene file.
+    // The panel's inputs and the choices that differ from the defaults into a scene file.
     void SaveInputsAs();
-    // The example's texts into the panel, then drawn as Start draws them.
+    // The example's texts into the panel, then drawn as Start draws them with the grid, mesh
+    // and shading chosen.
     void ChooseExample(int index);
+
     void ShowControlPanel();
     void ShowFormulaGuide();
 
@@ -59,11 +66,13 @@ class TViewMenu : public QObject {
     QAction* AddAction(const QString& text, const QKeySequence& shortcut,
                        void (TViewMenu::*slot)());
     void ShowFailure(const QString& text) const;
+    void ShowDrawingMessage(const std::string& text, bool fault) const;
 
     TControl_Panel& Panel;
     TDraw3D& View;
     QMenu* Popup = nullptr;
     TFileChooser ChooseFile;
     QString PictureFilter; // the picture filter chosen last
+    QString SurfaceFilter; // the surface filter chosen last
     TPicture Saved;        // the picture drawn again for saving
 };
