@@ -15,7 +15,7 @@ namespace {
 
 constexpr uintptr_t LargePage = uintptr_t{2} << 20;
 constexpr int LargestHeapBlock = 32 << 20; // the most the C library allows below mmap
-constexpr int HeapReserve = 64 << 20;      // grown at once: address space, not memory
+constexpr int HeapReserve = 512 << 20;     // grown at once: address space, not memory
 
 uintptr_t RoundUp(uintptr_t address) {
     return (address + LargePage - 1) & ~(LargePage - 1);

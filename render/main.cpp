@@ -31,6 +31,7 @@ int Turntable(const TDrawingRun& run) {
 int main(int argc, char** argv) {
     UseLargeHeapPages();
     UseLargePagesFor(std::as_writable_bytes(Quads()));
+    SetLargeListAdvice(UseLargePagesFor);
     HoldStandardStreams();
     // A closed pipe on the standard output is an error to report, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);

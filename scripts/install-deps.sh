@@ -10,6 +10,7 @@ PACKAGES=(
     xvfb xauth x11-utils python3 python3-xlib dpkg-dev file desktop-file-utils man-db
     python3-debian debootstrap
     emscripten nodejs chromium chromium-driver python3-selenium
+    admesh assimp-utils python3-stl
     "$@"
 )
 

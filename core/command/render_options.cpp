@@ -294,8 +294,9 @@ std::optional<TSurfaceFormat> SurfaceOutput(const TRenderOptions& options, std::
     const std::optional<TSurfaceFormat> format = chosen ? chosen : named;
     if (!format) return std::nullopt;
     if (options.Format && !standardOutput && FormatOfName(name)) {
-        error = "the output name ends in " + std::string(FormatName(*FormatOfName(name)).Extension) +
-                " but --format is " + *options.Format;
+        error = "the output name ends in " +
+                std::string(FormatName(*FormatOfName(name)).Extension) + " but --format is " +
+                *options.Format;
     } else if (options.Turntable) {
         error = "--turntable draws pictures; a 3D file holds the one surface";
     }

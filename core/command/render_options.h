@@ -77,8 +77,9 @@ struct TDrawingRun {
 
 // Checks a drawing's options: nothing to do, an empty output name, options that contradict
 // each other, a malformed number in an option or a scene file, an unknown format, a size, a
-// frame count or a grid out of range, a mesh that is not a whole number. Returns the run, or nothing with a one-line reason in error.
-// standardOutputIsTerminal: a binary picture is not written to a terminal.
+// frame count or a grid out of range, a mesh that is not a whole number. Returns the run, or
+// nothing with a one-line reason in error. standardOutputIsTerminal: a binary picture is not
+// written to a terminal.
 std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
                                            bool standardOutputIsTerminal, std::string& error);
 

@@ -34,8 +34,8 @@ double FacingCosine(TPoint3D previous, TPoint3D corner, TPoint3D next, TPoint3D 
 
 TColor ShadedColor(TColor side, double cosine) {
     const double size = std::min(1.0, std::abs(cosine));
-    const int level = static_cast<int>(size * 255.0 + 0.5);  // 0 to 255
-    const int weight = 85 + (170 * level + 127) / 255;       // 85 to 255
+    const int level = static_cast<int>(size * 255.0 + 0.5); // 0 to 255
+    const int weight = 85 + (170 * level + 127) / 255;      // 85 to 255
     const auto darken = [weight](uint8_t channel) {
         return static_cast<uint8_t>((channel * weight + 127) / 255);
     };

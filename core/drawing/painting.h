@@ -42,8 +42,7 @@ constexpr bool OnMesh(uint32_t line, int mesh) {
 // Options other than the default mesh and shading leave out the edges not on the mesh's
 // grid lines, with the diagonal, and shade the triangles.
 template <typename TDraw>
-void PaintCellSteps(const TQuad& quad, TPoint3D eye, const TSurfaceOptions& options,
-                    TDraw& draw) {
+void PaintCellSteps(const TQuad& quad, TPoint3D eye, const TSurfaceOptions& options, TDraw& draw) {
     const auto& [p0, p1, p2, p3] = quad.Corner;
     if (options.Mesh == EveryEdge && !options.Shade) {
         const bool frontA = FacesEye(p0, p1, p2, eye);

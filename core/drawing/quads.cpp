@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,15 +18,16 @@ namespace {
 // large pages (QuadListAlignment).
 alignas(QuadListAlignment) std::array<TQuad, QuadCapacity> QuadList;
 
-// The list of a drawing that needs more cells than QuadList holds, once one has.
-std::vector<TQuad> LargeQuadList;
-
-// A cell's depth and where it stood before the sort: what the sorts compare and move, in a
-// record an eighth the size of a cell's, so that its exchanges move little.
-struct TDepthKey {
-    double Depth = 0;
-    uint32_t Cell = 0;
+// The list of a drawing that needs more cells than QuadList holds, once one has: aligned as
+// QuadList, and shown to the program's advice before it is first touched.
+struct TAlignedFree {
+    void operator()(TQuad* quads) const {
+        ::operator delete[](quads, std::align_val_t{QuadListAlignment});
+    }
 };
+std::unique_ptr<TQuad[], TAlignedFree> LargeQuadList;
+size_t LargeQuadCount = 0;
+void (*LargeListAdvice)(std::span<std::byte>) = nullptr;
 
 // Grown to the largest list sorted, and kept.
 std::vector<TDepthKey> SortKeys;
@@ -126,38 +130,58 @@ void PlaceCells(std::span<TQuad> cells, std::span<TDepthKey> keys) {
 } // namespace
 
 std::span<TQuad> Quads() {
-    if (!LargeQuadList.empty()) return LargeQuadList;
+    if (LargeQuadList) return {LargeQuadList.get(), LargeQuadCount};
     return QuadList;
 }
 
 void ReserveQuads(size_t count) {
-    if (count > QuadList.size() && count > LargeQuadList.size()) {
-        LargeQuadList.clear();
-        LargeQuadList.shrink_to_fit();
-        LargeQuadList.resize(count);
+    if (count <= QuadList.size() || count <= LargeQuadCount) return;
+    LargeQuadList.reset();
+    LargeQuadCount = 0;
+    const size_t bytes = count * sizeof(TQuad);
+    void* block = ::operator new[](bytes, std::align_val_t{QuadListAlignment});
+    if (LargeListAdvice != nullptr) LargeListAdvice({static_cast<std::byte*>(block), bytes});
+    // TQuad is trivially copyable and destructible: its storage needs only its values.
+    static_assert(std::is_trivially_destructible_v<TQuad>);
+    auto* quads = static_cast<TQuad*>(block);
+    std::uninitialized_value_construct_n(quads, count);
+    LargeQuadList.reset(quads);
+    LargeQuadCount = count;
+}
+
+void SetLargeListAdvice(void (*advise)(std::span<std::byte>)) {
+    LargeListAdvice = advise;
+}
+
+std::span<TDepthKey> DepthKeys(size_t count) {
+    if (SortKeys.size() < count) {
+        SortKeys.resize(count);
+        SpareKeys.resize(count);
     }
+    return std::span(SortKeys).first(count);
+}
+
+void SortDepthKeys(std::span<TDepthKey> keys) {
+    if (keys.size() < 2) return;
+    // Without two equal depths there is one ascending order, and any sort finds it; the
+    // radix sort does so without the quicksort's unforeseeable branches. Equal depths keep the
+    // order the quicksort gives them, from the order before the sort, which each key's Cell
+    // gives back.
+    RadixSortByDepth(keys);
+    if (StrictlyAscending(keys)) return;
+    const std::span<TDepthKey> before = std::span(SpareKeys).first(keys.size());
+    for (const TDepthKey& key : keys)
+        before[key.Cell] = key;
+    std::copy(before.begin(), before.end(), keys.begin());
+    SortKeysByDepth(keys, 0, static_cast<int>(keys.size()) - 1);
 }
 
 void SortQuads(std::span<TQuad> quads, int lo, int hi) {
     if (lo >= hi) return;
     const std::span<TQuad> cells = quads.subspan(lo, static_cast<size_t>(hi - lo) + 1);
-    if (SortKeys.size() < cells.size()) {
-        SortKeys.resize(cells.size());
-        SpareKeys.resize(cells.size());
-    }
-    const std::span<TDepthKey> keys = std::span(SortKeys).first(cells.size());
-    const auto takeKeys = [&] {
-        for (uint32_t k = 0; k < cells.size(); ++k)
-            keys[k] = {cells[k].Depth, k};
-    };
-    // Without two equal depths there is one ascending order, and any sort finds it; the
-    // radix sort does so without the quicksort's unforeseeable branches. Equal depths keep the
-    // order the quicksort gives them.
-    takeKeys();
-    RadixSortByDepth(keys);
-    if (!StrictlyAscending(keys)) {
-        takeKeys();
-        SortKeysByDepth(keys, 0, static_cast<int>(cells.size()) - 1);
-    }
+    const std::span<TDepthKey> keys = DepthKeys(cells.size());
+    for (uint32_t k = 0; k < cells.size(); ++k)
+        keys[k] = {cells[k].Depth, k};
+    SortDepthKeys(keys);
     PlaceCells(cells, keys);
 }

@@ -35,6 +35,25 @@ std::span<TQuad> Quads();
 // Makes the cell list hold at least count cells (its contents then unspecified).
 void ReserveQuads(size_t count);
 
+// Shows each cell list allocated beyond the static one to advise before any of it is touched
+// (the program may ask for large pages for it); nothing is shown by default.
+void SetLargeListAdvice(void (*advise)(std::span<std::byte>));
+
+// A cell's depth and where it stood before the sort: what the sorts compare and move, in a
+// record an eighth the size of a cell's, so that its exchanges move little.
+struct TDepthKey {
+    double Depth = 0;
+    uint32_t Cell = 0;
+};
+
+// Room for count keys, kept for the program and grown only for more keys than before; SortQuads
+// uses the same room.
+std::span<TDepthKey> DepthKeys(size_t count);
+
+// Sorts keys that stand in their cells' order (keys[k].Cell == k) into the order in which
+// SortQuads puts cells of these depths.
+void SortDepthKeys(std::span<TDepthKey> keys);
+
 // Sorts quads[lo..hi] ascending by Depth with the program's own quicksort (middle pivot,
 // scans from both ends), so equal keys end up in its order. 0 <= lo, hi < quads.size().
 void SortQuads(std::span<TQuad> quads, int lo, int hi);

@@ -209,7 +209,8 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
             if (!message.empty()) return message;
             cells[position.Cells] = {{current.PointIndex[0], current.PointIndex[1],
                                       current.PointIndex[2], current.PointIndex[3]},
-                                     current.Column, current.Row};
+                                     current.Column,
+                                     current.Row};
             ++position.Cells;
             position.HasP0 = false;
         } while (at.S <= limits.S2);
@@ -217,6 +218,16 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
         ++column;
     } while (at.R <= limits.R2);
     return {};
+}
+
+// The cell with its corners' points.
+void ExpandCell(const TSampledCell& cell, std::span<const TPoint3D> points, TQuad& quad) {
+    for (int k = 0; k < 4; ++k) {
+        quad.PointIndex[k] = cell.PointIndex[k];
+        quad.Corner[k] = points[cell.PointIndex[k]];
+    }
+    quad.Column = cell.Column;
+    quad.Row = cell.Row;
 }
 
 bool SameBits(double a, double b) {
@@ -262,6 +273,13 @@ void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bo
     End = TSamplingEnd{};
     TWalkPosition position;
     TPointList points{PointStore, CellLimit(Grid), 0};
+    // Room at once for the cells and points a walk over the grid usually finds, one more
+    // column and row than its steps (and a few points more: where the running values come
+    // back to other doubles, a grid point is found twice), so that a fine grid's lists are
+    // not grown step by step.
+    const auto usual = static_cast<size_t>(Grid.R + 2) * static_cast<size_t>(Grid.S + 2);
+    if (Store.size() < usual) Store.resize(usual);
+    if (PointStore.size() < usual + usual / 16) PointStore.resize(usual + usual / 16);
     bool stopped = false;
     try {
         Steps = SetSteps(inputs.Limits, Grid);
@@ -269,8 +287,8 @@ void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bo
         TSurfaceFormulas formulas;
         End.Message = CompileSurface(inputs, formulas);
         if (End.Message.empty())
-            End.Message = WalkGrid(formulas, inputs.Limits, Steps, Grid, Store, Unfinished,
-                                   points, cancelled, position, stopped);
+            End.Message = WalkGrid(formulas, inputs.Limits, Steps, Grid, Store, Unfinished, points,
+                                   cancelled, position, stopped);
         if (!End.Message.empty()) End.Kind = TSamplingEnd::TKind::Message;
     } catch (const TFloatFault& fault) {
         End.Kind = TSamplingEnd::TKind::Fault;
@@ -289,19 +307,34 @@ std::string_view TSurfaceSampling::Place(TPoint3D eye, std::span<TQuad> quads, i
     if (!End.StepsSet) RaiseFloatFault(End.Fault);
     steps = Steps;
     const std::span<const TPoint3D> points = Points();
-    for (int n = 0; n < End.Cells; ++n) {
-        const TSampledCell& cell = Store[n];
-        TQuad& quad = quads[n];
-        for (int k = 0; k < 4; ++k) {
-            quad.PointIndex[k] = cell.PointIndex[k];
-            quad.Corner[k] = points[cell.PointIndex[k]];
+    if (End.Kind == TSamplingEnd::TKind::Complete) {
+        // Placed in the order SortQuads gives them, each cell written once, in its place.
+        const std::span<TDepthKey> keys = DepthKeys(static_cast<size_t>(End.Cells));
+        try {
+            for (; cells < End.Cells; ++cells) {
+                const auto n = static_cast<uint32_t>(cells);
+                keys[n] = {SquaredDistance(eye, points[Store[n].PointIndex[0]]), n};
+            }
+        } catch (const TFloatFault&) {
+            // The list as the drawing left it before it was sorted: the cells in the walk's
+            // order, those before the fault with their depths.
+            for (uint32_t n = 0; n < keys.size(); ++n) {
+                ExpandCell(Store[n], points, quads[n]);
+                if (n < static_cast<uint32_t>(cells)) quads[n].Depth = keys[n].Depth;
+            }
+            throw;
         }
-        quad.Column = cell.Column;
-        quad.Row = cell.Row;
+        SortDepthKeys(keys);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            ExpandCell(Store[keys[k].Cell], points, quads[k]);
+            quads[k].Depth = keys[k].Depth;
+        }
+        return {};
     }
+    for (int n = 0; n < End.Cells; ++n)
+        ExpandCell(Store[n], points, quads[n]);
     // The unfinished cell too, where the walk began one.
-    if (End.Kind != TSamplingEnd::TKind::Complete && static_cast<size_t>(End.Cells) < quads.size())
-        quads[End.Cells] = Unfinished;
+    if (static_cast<size_t>(End.Cells) < quads.size()) quads[End.Cells] = Unfinished;
     // The depth of each cell whose P0 the walk reached, in the walk's order: a depth that
     // overflows ends the drawing there, before anything the walk met later.
     for (; cells < End.Cells; ++cells)

@@ -91,6 +91,8 @@ class TSurfaceSampling {
     // Depth the squared distance from the eye to its P0, and ends as the walk ended: throws a
     // depth fault met first, then the walk's fault; else returns its message or "". cells
     // counts the cells before the end as the walk counts them; steps are set once known.
+    // The cells of a walk that went over the whole grid are placed sorted, as SortQuads
+    // would sort them; else in the walk's order.
     std::string_view Place(TPoint3D eye, std::span<TQuad> quads, int& cells,
                            TGridSteps& steps) const;
 

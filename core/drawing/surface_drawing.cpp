@@ -31,7 +31,6 @@ void Draw(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample wh
         host.ShowError(report.Message);
         return;
     }
-    SortQuads(Quads(), 0, report.Cells - 1);
     report.Cancelled = !PaintSurface(Quads().first(report.Cells), sampling.Points(), camera,
                                      mapping, inputs.Options, picture, host, report.Repaints);
 }

@@ -16,8 +16,8 @@ struct TGridPoint {
     double Z = 0;
 };
 
-// Holds the three formulas' code and the parts' values by the exact bits of r and of s (a few
-// hundred values each, older ones overwritten). Large: keep it in static storage. One evaluation
+// Holds the three formulas' code and the parts' values by the exact bits of r and of s (some
+// thousands of values each, enough for a column of the finest grid; older ones overwritten). Large: keep it in static storage. One evaluation
 // at a time.
 class TGridEvaluator {
   public:
@@ -34,7 +34,7 @@ class TGridEvaluator {
 
   private:
     static constexpr int Formulas = 3;
-    static constexpr int TableBits = 7;
+    static constexpr int TableBits = 13;
     static constexpr int TableSize = 1 << TableBits;
 
     // The values of the parts of every formula for one value of r or of s. Failed: one of

@@ -49,9 +49,9 @@ status_cases=(
     "unknown option|--bogus|2|linpersp-render: unknown option: --bogus|-"
     "missing value|-o|2|linpersp-render: option -o needs a value|-"
     "a flag with a value|--info=1|2|linpersp-render: option --info takes no value|-"
-    "unknown ending|-o;$WORK/x.txt|2|linpersp-render: cannot tell the format of '$WORK/x.txt': end its name in .png, .ppm, .svg, .pdf or .gif, or give --format|-"
+    "unknown ending|-o;$WORK/x.txt|2|linpersp-render: cannot tell the format of '$WORK/x.txt': end its name in .png, .ppm, .svg, .pdf, .gif, .obj, .stl or .ply, or give --format|-"
     "--format against the ending|-o;OUT;--format;svg|2|linpersp-render: the output name ends in .png but --format is svg|kept"
-    "unknown --format|-o;OUT;--format;jpg|2|linpersp-render: --format: unknown format 'jpg' (png, ppm, svg, pdf or gif)|kept"
+    "unknown --format|-o;OUT;--format;jpg|2|linpersp-render: --format: unknown format 'jpg' (png, ppm, svg, pdf, gif, obj, stl or ply)|kept"
     "size 0|--size;0;-o;OUT|2|linpersp-render: --size: not a size: '0' (give N or WxH, from 1 to 8192)|kept"
     "size too large|--size;8193;-o;OUT|2|linpersp-render: --size: not a size: '8193' (give N or WxH, from 1 to 8192)|kept"
     "size with a sign|--size;+64x64;-o;OUT|2|linpersp-render: --size: not a size: '+64x64' (give N or WxH, from 1 to 8192)|kept"
@@ -62,6 +62,18 @@ status_cases=(
     "--info with --turntable|--info;--turntable;4;-o;$WORK/t.gif|2|linpersp-render: --info tells of one drawing; it does not go with --turntable|-"
     "unwritable output|-o;MISSING|2|linpersp-render: cannot write MISSING: No such file or directory|-"
     "a message and an unwritable output: both told|--fz;1/0;-o;MISSING|2|Dělení nulou\nlinpersp-render: cannot write MISSING: No such file or directory|-"
+    "a grid of 0|--grid;0x20;-o;OUT|2|linpersp-render: --grid: not a grid: '0x20' (give RxS, each side a whole number from 1 to 1000)|kept"
+    "a grid too fine|--grid;80x1001;-o;OUT|2|linpersp-render: --grid: not a grid: '80x1001' (give RxS, each side a whole number from 1 to 1000)|kept"
+    "a negative grid|--grid=-80x20;-o;OUT|2|linpersp-render: --grid: not a grid: '-80x20' (give RxS, each side a whole number from 1 to 1000)|kept"
+    "a grid without its cross|--grid;80;-o;OUT|2|linpersp-render: --grid: not a grid: '80' (give RxS, each side a whole number from 1 to 1000)|kept"
+    "a negative mesh|--mesh;-1;-o;OUT|2|linpersp-render: --mesh: not a mesh: '-1' (give a whole number of at least 0, or all)|kept"
+    "a mesh that is no number|--mesh;2.5;-o;OUT|2|linpersp-render: --mesh: not a mesh: '2.5' (give a whole number of at least 0, or all)|kept"
+    "--shade with a value|--shade=1;-o;OUT|2|linpersp-render: option --shade takes no value|-"
+    "a fine grid's too many cells|--grid;1000x1000;--r2;0;-o;OUT|1|Příliš mnoho buněk: zkontrolujte meze r a s|kept"
+    "a surface format against a picture's ending|-o;OUT;--format;stl|2|linpersp-render: the output name ends in .png but --format is stl|kept"
+    "a picture format against a surface's ending|-o;$WORK/x.obj;--format;png|2|linpersp-render: the output name ends in .obj but --format is png|-"
+    "a turntable of a 3D file|--turntable;4;-o;$WORK/x.stl|2|linpersp-render: --turntable draws pictures; a 3D file holds the one surface|-"
+    "a 3D file with an unwritable output|-o;$WORK/missing/x.ply|2|linpersp-render: cannot write $WORK/missing/x.ply: No such file or directory|-"
 )
 for row in "${status_cases[@]}"; do
     IFS='|' read -r name arguments expected_status expected_error file <<<"$row"
@@ -222,11 +234,28 @@ check "a scene draws as its options" cmp -s "$WORK/scene.png" "$WORK/options.png
 "$RENDER" --scene "$WORK/saddle.scene" --distance 30 -o "$WORK/scene.png"
 "$RENDER" "${saddle[@]}" --distance 30 -o "$WORK/options.png"
 check "an option after the scene overrides it" cmp -s "$WORK/scene.png" "$WORK/options.png"
+# The scene's choices, and options around them: those after the scene win.
+printf 'grid = 160x40\nmesh = 4\nshade = on\n' >>"$WORK/saddle.scene"
+"$RENDER" --scene "$WORK/saddle.scene" -o "$WORK/scene.png"
+"$RENDER" "${saddle[@]}" --distance 20 --grid 160x40 --mesh 4 --shade -o "$WORK/options.png"
+check "a scene's grid, mesh and shading draw as the options" cmp -s "$WORK/scene.png" "$WORK/options.png"
+"$RENDER" --grid 80x20 --mesh 0 --scene "$WORK/saddle.scene" --mesh 2 -o "$WORK/scene.png"
+"$RENDER" "${saddle[@]}" --distance 20 --grid 160x40 --mesh 2 --shade -o "$WORK/options.png"
+check "the scene's choices override the options before it, not those after" \
+    cmp -s "$WORK/scene.png" "$WORK/options.png"
+"$RENDER" --grid 80x20 -o "$WORK/options.png" && "$RENDER" --mesh all -o "$WORK/scene.png"
+check "the default grid and mesh given draw the default picture" \
+    test "$(field digest "$(summary "$WORK/options.png")")" = "$TORUS_DIGEST" -a \
+    "$(field digest "$(summary "$WORK/scene.png")")" = "$TORUS_DIGEST"
 # name | the scene's text | standard error
 scene_cases=(
-    "unknown name|colour = red|linpersp-render: SCENE:1: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, fx, fy, fz, alpha, beta, distance)"
+    "unknown name|colour = red|linpersp-render: SCENE:1: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, fx, fy, fz, alpha, beta, distance, grid, mesh, shade)"
     "repeated name|fx = r\nfx = s|linpersp-render: SCENE:2: fx is given twice (first on line 1)"
     "a malformed number, named by its line|# view\nbeta = 40\ndistance = 2,5|linpersp-render: SCENE:3: distance: not a number: '2,5'"
+    "a grid out of range|grid = 1001x20|linpersp-render: SCENE:1: grid: not a grid: '1001x20' (RxS, each side a whole number from 1 to 1000)"
+    "a mesh that is no number|\nmesh = some|linpersp-render: SCENE:2: mesh: not a mesh: 'some' (a whole number of at least 0, or all)"
+    "shade that is neither on nor off|shade = yes|linpersp-render: SCENE:1: shade: not on or off: 'yes'"
+    "a repeated choice|grid = 8x2\ngrid = 8x2|linpersp-render: SCENE:2: grid is given twice (first on line 1)"
 )
 for row in "${scene_cases[@]}"; do
     IFS='|' read -r name text expected <<<"$row"
