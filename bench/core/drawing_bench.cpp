@@ -1,5 +1,6 @@
 // One whole drawing without a window: the default torus, and a zoomed view with large cells;
-// and a drag around the torus, each frame a new view of the surface sampled once.
+// a drag around the torus, each frame a new view of the surface sampled once; and the torus on
+// grids from 40 x 40 to 1000 x 1000 in a picture of 2000 x 2000, the time per cell.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -54,14 +55,44 @@ void DragAroundTheTorus(benchmark::State& run) {
             benchmark::DoNotOptimize(picture.Bytes());
         }
     }
-    run.counters["frames/s"] = benchmark::Counter(
-        static_cast<double>(Frames) * static_cast<double>(run.iterations()),
-        benchmark::Counter::kIsRate);
+    run.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(Frames) * static_cast<double>(run.iterations()),
+                           benchmark::Counter::kIsRate);
+    if (!report.Message.empty()) run.SkipWithError("the drawing ended with a message");
+}
+
+// The default torus on an N x N grid, sampled anew each time, in a picture of 2000 x 2000
+// pixels; ns/cell is the time per cell.
+void TorusGrid(benchmark::State& run) {
+    static TPicture picture;
+    picture.PrepareImage(2000, 2000);
+    static TSurfaceSampling sampling; // its lists kept from the warm-up
+    TNoWindowHost host;
+    TDrawingReport report;
+    const TPanelTexts texts;
+    TDrawingInputs inputs;
+    ReadParameters(texts, inputs);
+    const int side = static_cast<int>(run.range(0));
+    inputs.Options.Grid = {side, side};
+    // One drawing first: the program's first drawing of a grid allocates and first touches its
+    // lists (see the whole process's figures for that); the curve is of the drawings after it.
+    DrawSurface(inputs, sampling, picture, host, report);
+    for (auto _ : run) {
+        DrawSurface(inputs, sampling, picture, host, report);
+        benchmark::DoNotOptimize(picture.Bytes());
+    }
+    run.counters["cells"] = report.Cells;
+    // The rate of billions of cells a second, inverted: nanoseconds a cell.
+    run.counters["ns/cell"] = benchmark::Counter(
+        static_cast<double>(report.Cells) * static_cast<double>(run.iterations()) / 1e9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (!report.Message.empty()) run.SkipWithError("the drawing ended with a message");
 }
 
 } // namespace
 
+BENCHMARK(TorusGrid)->Arg(40)->Arg(80)->Arg(160)->Arg(320)->Arg(640)->Arg(1000)->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(DragAroundTheTorus)->Unit(benchmark::kMillisecond);
 BENCHMARK(DesignTorus)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomedTorus)->Unit(benchmark::kMillisecond);

@@ -56,29 +56,27 @@ void MakeRoomForCell(std::vector<TSampledCell>& cells, int n, int cellLimit) {
 // point is a corner of up to four cells, and the running r and s usually come back to the
 // same doubles, so most corners are found here instead of being evaluated again; the point
 // is the same as a new evaluation would give, since the formulas read nothing else. A point
-// whose evaluation failed ended the drawing and is never kept. The table lives as long as the
-// program; a new drawing only counts one generation on.
+// whose evaluation failed ended the drawing and is never kept. The table keeps the points of
+// the two grid lines of r that the walk's column lies between, each at its place on its line
+// of s: the cells around a grid point look at the same place, and the table, a few columns'
+// worth, is read and written in order. It lives as long as the program; a new drawing only
+// counts one generation on.
 class TSurfacePoints {
   public:
-    // A new drawing of a grid with steps of s: the table holds several columns' points.
+    // A new drawing of a grid with steps of s.
     void NewDrawing(int stepsOfS) {
         ++Generation;
-        int bits = MinimumBits;
-        while ((size_t{1} << bits) < 64 * static_cast<size_t>(stepsOfS + 3))
-            ++bits;
-        if (bits > Bits || Entries.empty()) {
-            Bits = bits;
-            Entries.assign(size_t{1} << Bits, TEntry{});
-        }
+        LineLength = static_cast<size_t>(stepsOfS) + 3;
+        if (Entries.size() < 2 * LineLength) Entries.resize(2 * LineLength);
     }
 
-    // The point at (r, s) into corner, and its place in the list of distinct points (a new
-    // point is added to it).
-    std::string_view Evaluate(TGridEvaluator& grid, double r, double s, TPoint3D& corner,
-                              uint32_t& index, TPointList& list) {
+    // The point at (r, s), the grid point on line lineR of r and lineS of s, into corner, and
+    // its place in the list of distinct points (a new point is added to it).
+    std::string_view Evaluate(TGridEvaluator& grid, double r, double s, uint32_t lineR,
+                              uint32_t lineS, TPoint3D& corner, uint32_t& index, TPointList& list) {
         const auto rBits = BitCast<uint64_t>(r);
         const auto sBits = BitCast<uint64_t>(s);
-        TEntry& entry = Entries[Slot(rBits, sBits, Bits)];
+        TEntry& entry = Entries[(lineR & 1) * LineLength + lineS % LineLength];
         if (entry.Generation == Generation && entry.R == rBits && entry.S == sBits) {
             corner = entry.Point;
             index = entry.Index;
@@ -101,15 +99,9 @@ class TSurfacePoints {
         TPoint3D Point;
         uint32_t Index = 0;
     };
-    static constexpr int MinimumBits = 12;
-
-    static size_t Slot(uint64_t r, uint64_t s, int bits) {
-        const uint64_t mixed = (r * 0x9E3779B97F4A7C15ULL) ^ (s * 0xC2B2AE3D27D4EB4FULL);
-        return static_cast<size_t>(mixed >> (64 - bits));
-    }
 
     std::vector<TEntry> Entries;
-    int Bits = MinimumBits;
+    size_t LineLength = 0;
     uint64_t Generation = 0;
 };
 
@@ -157,8 +149,12 @@ struct TWalkPosition {
 // Samples one cell at the running r and s, leaving r as it was and s one step further.
 std::string_view SampleCell(TWalkTables& tables, const TGridSteps& steps, TRunningParameters& at,
                             TQuad& quad, TPointList& points, TWalkPosition& position) {
+    // Corners 0 to 3 lie on these grid lines past the cell's own.
+    static constexpr uint32_t NextR[4] = {0, 0, 1, 1};
+    static constexpr uint32_t NextS[4] = {0, 1, 1, 0};
     const auto evaluate = [&](int corner) {
-        return tables.Points.Evaluate(tables.Grid, at.R, at.S, quad.Corner[corner],
+        return tables.Points.Evaluate(tables.Grid, at.R, at.S, quad.Column + NextR[corner],
+                                      quad.Row + NextS[corner], quad.Corner[corner],
                                       quad.PointIndex[corner], points);
     };
     std::string_view message = evaluate(0);

@@ -45,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(run->Size.Width >= 1 && run->Size.Width <= MaxPictureSide);
     Require(run->Size.Height >= 1 && run->Size.Height <= MaxPictureSide);
     Require(run->Frames >= 0 && run->Frames <= 3600);
+    const TGridSize grid = run->Options.Grid;
+    Require(grid.R >= 1 && grid.R <= MaxGridSide && grid.S >= 1 && grid.S <= MaxGridSide);
+    Require(run->Options.Mesh >= EveryEdge);
+    Require(!run->Surface || run->Frames == 0);
     Require(run->Output.has_value() || run->Numbered.has_value() || run->Info);
     if (run->Numbered) Require(!run->Numbered->Name(3599).empty());
     return 0;

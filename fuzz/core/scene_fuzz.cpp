@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(error.empty());
     std::string again;
-    const std::optional<TScene> reread = ReadSceneText(SceneText(scene->Texts), "saved", again);
+    const std::optional<TScene> reread =
+        ReadSceneText(SceneText(scene->Texts, scene->Options), "saved", again);
     Require(reread.has_value());
     Require(reread->Texts.Text == scene->Texts.Text);
+    Require(reread->Options == scene->Options);
     return 0;
 }
