@@ -24,13 +24,15 @@ the control panel takes the formulas, the ranges of r and s, the viewing angles,
 and the visible window, and Start draws them in the view window.
 
   --scene FILE, FILE  start with the inputs of a scene file (name = value lines, as
-                      linpersp-render --scene reads them) in the control panel
+                      linpersp-render --scene reads them) in the control panel, and its
+                      grid, mesh and shading
   -h, --help          show this help and exit
   --version           show the version and exit
 
 In the view window: drag to turn the view, middle-drag or Shift-drag to move it, the wheel to
 zoom (with Shift to change the distance), arrows, + and -, Home; Esc stops a long drawing; the
-right button opens the menu (save, copy, open and save inputs, examples, formula guide).
+right button opens the menu (save, copy, export the surface as OBJ, STL or PLY, open and save
+inputs, examples, the grid, mesh lines and shading, formula guide).
 )";
 
 // Writes text to the standard output; false when it could not be written whole.

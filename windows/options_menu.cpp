@@ -176,7 +176,8 @@ void TOptionsMenu::AskMesh() {
     ShowOptions();
     const TSurfaceOptions& current = Panel.Options();
     const std::optional<QString> text =
-        AskText(tr("Custom mesh"), tr("Draw the cell sides on every Nth grid line; N:"),
+        AskText(tr("Custom mesh"),
+                tr("Draw the cell sides on every Nth grid line (0: none, all: every edge); N:"),
                 FromView(MeshText(current.Mesh)));
     if (!text) return;
     const std::optional<int> mesh = ReadMesh(text->toStdString());
