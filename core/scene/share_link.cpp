@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/scene/scene_file.h"
 #include "core/scene/text_checks.h"
 
 namespace {
@@ -64,28 +65,88 @@ std::string Quoted(std::string_view text) {
     return quoted + "'";
 }
 
+std::string_view ChoiceName(TSceneChoice choice) {
+    return SceneChoiceNames[static_cast<size_t>(choice)];
+}
+
+// The names a link takes: the inputs' options by TEdit, then the choices by TSceneChoice.
+constexpr size_t NameCount = EditCount + SceneChoiceNames.size();
+
+std::string_view NameAt(size_t index) {
+    return index < EditCount ? InputFields[index].Option : SceneChoiceNames[index - EditCount];
+}
+
+std::optional<size_t> FindName(std::string_view name) {
+    for (size_t index = 0; index < NameCount; ++index) {
+        if (NameAt(index) == name) return index;
+    }
+    return std::nullopt;
+}
+
+// Sets the choice from a link's value; false, with the reason, for a value it does not take.
+bool ReadChoice(TSceneChoice choice, const std::string& value, TSurfaceOptions& options,
+                std::string& error) {
+    switch (choice) {
+    case TSceneChoice::Grid:
+        if (const std::optional<TGridSize> grid = ReadGrid(value)) {
+            options.Grid = *grid;
+            return true;
+        }
+        error = "the link's grid is not a grid: " + Quoted(value) + " (" +
+                std::string(GridExpected) + ")";
+        return false;
+    case TSceneChoice::Mesh:
+        if (const std::optional<int> mesh = ReadMesh(value)) {
+            options.Mesh = *mesh;
+            return true;
+        }
+        error = "the link's mesh is not a mesh: " + Quoted(value) + " (" +
+                std::string(MeshExpected) + ")";
+        return false;
+    case TSceneChoice::Shade:
+        if (const std::optional<bool> shade = ReadSwitch(value)) {
+            options.Shade = *shade;
+            return true;
+        }
+        error = "the link's shade is not " + std::string(SwitchExpected) + ": " + Quoted(value);
+        return false;
+    }
+    return false;
+}
+
+void AppendPair(std::string& fragment, std::string_view name, std::string_view value) {
+    if (!fragment.empty()) fragment += '&';
+    AppendEncoded(fragment, name);
+    fragment += '=';
+    AppendEncoded(fragment, value);
+}
+
 } // namespace
 
-std::string ShareFragment(const TPanelTexts& texts) {
+std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& options) {
     const TPanelTexts defaults;
     std::string fragment;
     for (const TInputField& field : InputFields) {
-        if (texts[field.Edit] == defaults[field.Edit]) continue;
-        if (!fragment.empty()) fragment += '&';
-        AppendEncoded(fragment, field.Option);
-        fragment += '=';
-        AppendEncoded(fragment, texts[field.Edit]);
+        if (texts[field.Edit] != defaults[field.Edit])
+            AppendPair(fragment, field.Option, texts[field.Edit]);
     }
+    const TSurfaceOptions choices;
+    if (options.Grid != choices.Grid)
+        AppendPair(fragment, ChoiceName(TSceneChoice::Grid), GridText(options.Grid));
+    if (options.Mesh != choices.Mesh)
+        AppendPair(fragment, ChoiceName(TSceneChoice::Mesh), MeshText(options.Mesh));
+    if (options.Shade != choices.Shade)
+        AppendPair(fragment, ChoiceName(TSceneChoice::Shade), SwitchText(options.Shade));
     return fragment;
 }
 
-std::optional<TPanelTexts> ReadShareFragment(std::string_view fragment, std::string& error) {
+std::optional<TSharedScene> ReadShareFragment(std::string_view fragment, std::string& error) {
     if (fragment.size() > MaxShareFragmentBytes) {
         error = "the link's scene is longer than 16 KB";
         return std::nullopt;
     }
-    TPanelTexts texts;
-    std::array<bool, EditCount> given{};
+    TSharedScene scene;
+    std::array<bool, NameCount> given{}; // by the names' places
     while (!fragment.empty()) {
         const size_t end = fragment.find('&');
         const std::string_view pair = fragment.substr(0, end);
@@ -102,23 +163,27 @@ std::optional<TPanelTexts> ReadShareFragment(std::string_view fragment, std::str
             error = "the link's " + Quoted(pair) + " has a broken %-escape";
             return std::nullopt;
         }
-        const TInputField* field = FindInputByOption(*name);
-        if (field == nullptr) {
-            error = "the link names " + Quoted(*name) + ", which is no input";
+        const std::optional<size_t> index = FindName(*name);
+        if (!index) {
+            error = "the link names " + Quoted(*name) + ", which is no input or choice";
             return std::nullopt;
         }
-        const auto index = static_cast<size_t>(field->Edit);
-        if (given[index]) {
-            error = "the link gives " + std::string(field->Option) + " twice";
+        const std::string known(NameAt(*index));
+        if (given[*index]) {
+            error = "the link gives " + known + " twice";
             return std::nullopt;
         }
         if (!IsPlainText(*value)) {
-            error = "the link's " + std::string(field->Option) +
+            error = "the link's " + known +
                     " is not text: a control character or a byte that is not UTF-8";
             return std::nullopt;
         }
-        given[index] = true;
-        texts[field->Edit] = *value;
+        given[*index] = true;
+        if (*index < EditCount)
+            scene.Texts.Text[*index] = *value;
+        else if (!ReadChoice(static_cast<TSceneChoice>(*index - EditCount), *value, scene.Options,
+                             error))
+            return std::nullopt;
     }
-    return texts;
+    return scene;
 }
