@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <emscripten.h>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/formula/messages.h"
 #include "core/numeric/float_fault.h"
 #include "core/output/picture_output.h"
+#include "core/output/surface_files.h"
 #include "core/scene/scene_file.h"
 #include "core/scene/share_link.h"
 
@@ -29,22 +31,75 @@ namespace {
 // How a drawing ended, as lp_draw returns it.
 enum TDrawingStatus {
     DrawingFinished = 0,
-    DrawingMessage = 1,  // a message of the program's own
-    DrawingFault = 2,    // a floating-point fault: the picture as painted so far
-    DrawingBadNumber = 3 // an edit that is not a number: nothing drawn
+    DrawingMessage = 1,    // a message of the program's own
+    DrawingFault = 2,      // a floating-point fault: the picture as painted so far
+    DrawingBadNumber = 3,  // an edit that is not a number: nothing drawn
+    DrawingOutOfMemory = 4 // the module's memory could not grow enough: nothing drawn
 };
 
+// Shown when the module's memory cannot grow as far as a drawing or a file needs.
+constexpr std::string_view MsgOutOfMemory =
+    "There is not enough memory for this drawing: choose a coarser grid.";
+
 TPanelTexts Texts;
-std::string Result;
+TSurfaceOptions Options;
 int OffendingEdit = -1;
+
+// The last call's text or file. A file stays in the buffer that open_memstream wrote, so that
+// a large one is not copied once more.
+std::string Result;
+char* ResultFile = nullptr;
+size_t ResultFileSize = 0;
 
 TSurfaceSampling Sampling;
 TPicture Picture;
 std::vector<uint8_t> Rgba;
 
 int SetResult(std::string text) {
+    std::free(ResultFile);
+    ResultFile = nullptr;
+    ResultFileSize = 0;
     Result = std::move(text);
     return static_cast<int>(Result.size());
+}
+
+// The message as the result: 0, for a call that gives 1 on success.
+int Refuse(std::string message) {
+    SetResult(std::move(message));
+    return 0;
+}
+
+// The lack of memory as the result: -1, for a call that gives 1 on success.
+int RefuseForMemory() {
+    SetResult(std::string(MsgOutOfMemory));
+    return -1;
+}
+
+// A file written by write(FILE*) into memory as the result: 1, or -1 for the lack of memory.
+template <typename TWrite> int SetResultFile(TWrite&& write) {
+    SetResult("");
+    char* bytes = nullptr;
+    size_t size = 0;
+    std::FILE* memory = open_memstream(&bytes, &size);
+    if (memory == nullptr) return RefuseForMemory();
+    const bool written = write(memory);
+    const bool closed = std::fclose(memory) == 0;
+    if (!written || !closed) {
+        std::free(bytes);
+        return RefuseForMemory(); // in memory, only its lack fails a write
+    }
+    ResultFile = bytes;
+    ResultFileSize = size;
+    return 1;
+}
+
+// The text quoted for a message, cut after about forty bytes at a character's start.
+std::string Quoted(std::string_view text) {
+    constexpr size_t Shown = 40;
+    size_t length = std::min(text.size(), Shown);
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        ++length;
+    return "'" + std::string(text.substr(0, length)) + (length < text.size() ? "...'" : "'");
 }
 
 // A JSON string: the text in quotes, with the characters JSON escapes.
@@ -99,6 +154,30 @@ void AppendControls(std::string& json) {
         json += ",\"left\":" + std::to_string(row.Left) + ",\"top\":" + std::to_string(row.Top) +
                 ",\"width\":" + std::to_string(row.Width) +
                 ",\"height\":" + std::to_string(row.Height) + '}';
+    }
+    json += ']';
+}
+
+// The grids offered, as ReadGrid takes them; the meshes' words for every edge and for none;
+// the 3D files' formats with their extensions.
+void AppendChoices(std::string& json) {
+    json += ",\"grids\":[";
+    for (const TGridSize& grid : GridChoices) {
+        if (grid != GridChoices.front()) json += ',';
+        AppendJson(json, GridText(grid));
+    }
+    json += "],\"meshEveryEdge\":";
+    AppendJson(json, MeshText(EveryEdge));
+    json += ",\"meshNone\":";
+    AppendJson(json, MeshText(0));
+    json += ",\"surfaceFormats\":[";
+    for (const TSurfaceFormatName& format : SurfaceFormats) {
+        if (format.Format != SurfaceFormats.front().Format) json += ',';
+        json += "{\"word\":";
+        AppendJson(json, format.Word);
+        json += ",\"extension\":";
+        AppendJson(json, format.Extension);
+        json += '}';
     }
     json += ']';
 }
@@ -160,11 +239,11 @@ class TWorkerHost : public TDrawingHost {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* lp_result() {
-    return Result.data();
+    return ResultFile != nullptr ? ResultFile : Result.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int lp_result_length() {
-    return static_cast<int>(Result.size());
+    return static_cast<int>(ResultFile != nullptr ? ResultFileSize : Result.size());
 }
 
 // The tables the page is built from: the inputs, the panel's controls, the examples and the
@@ -174,6 +253,7 @@ EMSCRIPTEN_KEEPALIVE int lp_tables() {
     AppendInputs(json);
     AppendControls(json);
     AppendExamples(json);
+    AppendChoices(json);
     json += ",\"guideTitle\":";
     AppendJson(json, FormulaGuideTitle);
     json += ",\"guide\":";
@@ -242,11 +322,40 @@ EMSCRIPTEN_KEEPALIVE void lp_choose_example(int index) {
         Texts = TextsOf(examples[static_cast<size_t>(index)]);
 }
 
-EMSCRIPTEN_KEEPALIVE int lp_scene_text() {
-    return SetResult(SceneText(Texts));
+// The grid, mesh and shading for the drawings and files that follow, from the texts that
+// ReadGrid and ReadMesh take (shade: 0 or 1): 1, or 0 with the message in the result and the
+// choices as they were.
+EMSCRIPTEN_KEEPALIVE int lp_set_choices(const char* grid, int gridLength, const char* mesh,
+                                        int meshLength, int shade) {
+    const std::string_view gridText(grid, static_cast<size_t>(std::max(gridLength, 0)));
+    const std::string_view meshText(mesh, static_cast<size_t>(std::max(meshLength, 0)));
+    const std::optional<TGridSize> readGrid = ReadGrid(gridText);
+    if (!readGrid)
+        return Refuse("The grid " + Quoted(gridText) + " is not " + std::string(GridExpected) +
+                      ".");
+    const std::optional<int> readMesh = ReadMesh(meshText);
+    if (!readMesh)
+        return Refuse("The mesh " + Quoted(meshText) + " is not " + std::string(MeshExpected) +
+                      ".");
+    Options = {*readGrid, *readMesh, shade != 0};
+    return 1;
 }
 
-// A scene file's text: 1 with the texts set, or 0 with the reason in the result.
+// The choices as a JSON object: {"grid":"160x40","mesh":"all","shade":false}.
+EMSCRIPTEN_KEEPALIVE int lp_choices() {
+    std::string json = "{\"grid\":";
+    AppendJson(json, GridText(Options.Grid));
+    json += ",\"mesh\":";
+    AppendJson(json, MeshText(Options.Mesh));
+    json += Options.Shade ? ",\"shade\":true}" : ",\"shade\":false}";
+    return SetResult(std::move(json));
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_scene_text() {
+    return SetResult(SceneText(Texts, Options));
+}
+
+// A scene file's text: 1 with the texts and choices set, or 0 with the reason in the result.
 EMSCRIPTEN_KEEPALIVE int lp_read_scene(const char* text, int length, const char* name,
                                        int nameLength) {
     std::string error;
@@ -258,29 +367,32 @@ EMSCRIPTEN_KEEPALIVE int lp_read_scene(const char* text, int length, const char*
         return 0;
     }
     Texts = scene->Texts;
+    Options = scene->Options;
     return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE int lp_share_fragment() {
-    return SetResult(ShareFragment(Texts));
+    return SetResult(ShareFragment(Texts, Options));
 }
 
-// A share link's fragment: 1 with the texts set, or 0 with the reason in the result.
+// A share link's fragment: 1 with the texts and choices set, or 0 with the reason in the
+// result.
 EMSCRIPTEN_KEEPALIVE int lp_read_share_fragment(const char* fragment, int length) {
     std::string error;
-    const std::optional<TPanelTexts> texts =
+    const std::optional<TSharedScene> scene =
         ReadShareFragment(std::string_view(fragment, static_cast<size_t>(length)), error);
-    if (!texts) {
+    if (!scene) {
         SetResult(error);
         return 0;
     }
-    Texts = *texts;
+    Texts = scene->Texts;
+    Options = scene->Options;
     return 1;
 }
 
-// Draws the texts into a picture of width x height, as Start (start 1: sampled anew) or as a
-// new view (start 0: the sampling reused where it can be); returns a TDrawingStatus, with the
-// message in the result and the pixels in lp_pixels.
+// Draws the texts with the choices into a picture of width x height, as Start (start 1: sampled
+// anew) or as a new view (start 0: the sampling reused where it can be); returns a
+// TDrawingStatus, with the message in the result and the pixels in lp_pixels.
 EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
     OffendingEdit = -1;
     TDrawingInputs inputs;
@@ -292,6 +404,7 @@ EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
             SetResult(std::string(MsgCompileBadNumber));
             return DrawingBadNumber;
         }
+        inputs.Options = Options;
         Picture.Resize(std::clamp(width, 1, MaxPictureSide), std::clamp(height, 1, MaxPictureSide));
         TWorkerHost host;
         TDrawingReport report;
@@ -307,6 +420,9 @@ EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
     } catch (const TFloatFault& fault) {
         status = DrawingFault;
         message = FloatFaultMessage(fault);
+    } catch (const std::bad_alloc&) {
+        SetResult(std::string(MsgOutOfMemory));
+        return DrawingOutOfMemory;
     }
     ConvertToRgba();
     SetResult(std::move(message));
@@ -331,41 +447,51 @@ EMSCRIPTEN_KEEPALIVE int lp_offending_edit() {
     return OffendingEdit;
 }
 
-// The texts drawn afresh at width x height and written as a file in the format (an index into
-// the picture formats' table): 1 with the file's bytes in the result, or 0 with the message
-// that stopped the drawing, or the reason the write failed.
+// The texts drawn afresh with the choices at width x height and written as a file in the
+// format (an index into the picture formats' table): 1 with the file's bytes in the result, 0
+// with the message that stopped the drawing, or -1 with the lack of memory's.
 EMSCRIPTEN_KEEPALIVE int lp_save(int format, int width, int height) {
     if (format < 0 || static_cast<size_t>(format) >= PictureFormats.size()) return 0;
     static TPicture saved;
-    TDrawingInputs inputs;
-    TDrawingEnd end;
-    if (!ReadInputs(Texts, inputs, end)) {
-        SetResult(end.Message);
-        return 0;
+    try {
+        TDrawingInputs inputs;
+        TDrawingEnd end;
+        if (!ReadInputs(Texts, inputs, end)) return Refuse(end.Message);
+        inputs.Options = Options;
+        end = DrawPicture(inputs, {width, height}, saved);
+        if (!end.Message.empty()) return Refuse(end.Message);
+        return SetResultFile([&](std::FILE* file) {
+            return WriteDrawnPicture(inputs, saved, end,
+                                     PictureFormats[static_cast<size_t>(format)].Format, file);
+        });
+    } catch (const std::bad_alloc&) {
+        return RefuseForMemory();
     }
-    end = DrawPicture(inputs, {width, height}, saved);
-    if (!end.Message.empty()) {
-        SetResult(end.Message);
-        return 0;
+}
+
+// The texts' surface sampled on the chosen grid (the last drawing's sampling when it holds
+// them) and written as a 3D file in the format (an index into the surface formats' table): 1
+// with the file's bytes in the result, 0 with the message that ended the sampling or a
+// malformed number's, or -1 with the lack of memory's.
+EMSCRIPTEN_KEEPALIVE int lp_save_surface(int format) {
+    if (format < 0 || static_cast<size_t>(format) >= SurfaceFormats.size()) return 0;
+    try {
+        TDrawingInputs inputs;
+        TDrawingEnd end;
+        if (!ReadInputs(Texts, inputs, end)) return Refuse(end.Message);
+        inputs.Options = Options;
+        if (!Sampling.Holds(inputs)) Sampling.Sample(inputs);
+        const TSamplingEnd& ending = Sampling.Ending();
+        if (ending.Kind == TSamplingEnd::TKind::Message) return Refuse(std::string(ending.Message));
+        if (ending.Kind == TSamplingEnd::TKind::Fault)
+            return Refuse(FloatFaultMessage(TFloatFault(ending.Fault)));
+        return SetResultFile([format](std::FILE* file) {
+            return WriteSurface(SurfaceFormats[static_cast<size_t>(format)].Format,
+                                Sampling.Cells(), Sampling.Points(), file);
+        });
+    } catch (const std::bad_alloc&) {
+        return RefuseForMemory();
     }
-    char* bytes = nullptr;
-    size_t size = 0;
-    std::FILE* memory = open_memstream(&bytes, &size);
-    if (memory == nullptr) {
-        SetResult("cannot write the file");
-        return 0;
-    }
-    const bool written = WriteDrawnPicture(
-        inputs, saved, end, PictureFormats[static_cast<size_t>(format)].Format, memory);
-    std::fclose(memory);
-    std::string file(bytes, size);
-    std::free(bytes);
-    if (!written) {
-        SetResult("cannot write the file");
-        return 0;
-    }
-    SetResult(std::move(file));
-    return 1;
 }
 
 } // extern "C"

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The web page in a real headless Chromium (Debian's chromium and chromium-driver, driven by
 python3-selenium): its pictures against linpersp-render's byte for byte, messages, looking
-around, links, scene files, saved files, cancelling, the narrow layout and hostile input.
+around, the grid, mesh and shading, links, scene files, saved pictures and surfaces, cancelling,
+a million-cell grid, running out of memory, the narrow layout and hostile input.
 
 Usage: page_test.py SITE_FOLDER RENDERER [SCREENSHOT]
 Prints one 'ok:' or 'FAILED:' line per check and 'N passed, M failed'."""
@@ -17,6 +18,7 @@ import urllib.parse
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.select import Select
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import browser as support  # noqa: E402
@@ -100,12 +102,42 @@ def message(driver):
     return driver.execute_script("return document.getElementById('message').textContent")
 
 
-def check_same_as_renderer(driver, what):
+def check_same_as_renderer(driver, what, options=()):
     texts = page_texts(driver)
-    expected = native_rgb(texts)
+    expected = native_rgb(texts, options)
     actual = canvas_rgb(driver)
     assert expected and actual == expected, \
-        f"{what}: the page's picture differs from linpersp-render's for {texts}"
+        f"{what}: the page's picture differs from linpersp-render's for {texts} {options}"
+
+
+def choices_shown(driver):
+    """The choices' controls: grid select, custom grid, mesh select, N, shade, and which of the
+    two fields are shown."""
+    return driver.execute_script("""
+        const v = (id) => document.getElementById(id);
+        return [v('Grid').value, v('GridCustom').value, v('Mesh').value, v('MeshEvery').value,
+                v('Shade').checked, !v('GridCustom').hidden, !v('MeshEvery').hidden]""")
+
+
+def type_into(driver, element_id, text):
+    """Types the text into a field and leaves it with Tab, as a user does: a change event."""
+    field = driver.find_element(By.ID, element_id)
+    field.send_keys(Keys.CONTROL, "a")
+    field.send_keys(text, Keys.TAB)
+
+
+def native_file(name, options=()):
+    """linpersp-render's file of that name (its ending chooses the format) for the defaults."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, name)
+        subprocess.run([RENDERER, "-o", path, *options], check=True, capture_output=True)
+        with open(path, "rb") as file:
+            return file.read()
+
+
+def clear_downloads():
+    for name in os.listdir(DOWNLOADS):
+        os.unlink(os.path.join(DOWNLOADS, name))
 
 
 # ---- The checks ----------------------------------------------------------------------------
@@ -213,19 +245,41 @@ def test_share_link_fills_the_inputs_and_draws(driver, url):
     link = wait_for(driver, "return document.getElementById('LinkText').value")
     fragment = urllib.parse.urlsplit(link).fragment
     assert fragment == "r1=-2&r2=2&s1=-2&s2=2&fx=r&fy=s&fz=r*s&alpha=60&distance=12", fragment
+    # The choices that differ travel after the texts, and come back into their controls.
+    cases = [
+        ("grid=160x40&mesh=4&shade=on", ["160x40", "", "every", "4", True, False, True],
+         ["--grid", "160x40", "--mesh", "4", "--shade"]),
+        ("grid=37x11&mesh=0", ["custom", "37x11", "none", "", False, True, False],
+         ["--grid", "37x11", "--mesh", "0"]),
+    ]
+    for choices, shown, options in cases:
+        open_page(driver, f"{url}#alpha=60&{choices}")
+        assert choices_shown(driver) == shown, choices_shown(driver)
+        check_same_as_renderer(driver, f"a link with {choices}", options)
+        driver.find_element(By.ID, "CopyLink").click()
+        wait_for(driver, f"return document.getElementById('LinkText').value.includes({choices!r})")
+        link = driver.find_element(By.ID, "LinkText").get_attribute("value")
+        assert urllib.parse.urlsplit(link).fragment == f"alpha=60&{choices}", link
 
 
 def test_scene_file_opens_and_draws(driver, url):
     open_page(driver, url)
     with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene:
         scene.write("# a saddle\nfx = r\nfy = s\nfz = sin(r)*cos(s)\nr1 = -3\nr2 = 3\n"
-                    "s1 = -3\ns2 = 3\ndistance = 20\n")
+                    "s1 = -3\ns2 = 3\ndistance = 20\ngrid = 320x80\nmesh = 8\n")
     count = driver.execute_script(DRAWINGS)
     driver.execute_script("document.getElementById('SceneFile').hidden = false")
     driver.find_element(By.ID, "SceneFile").send_keys(scene.name)
     drawn_after(driver, count)
     assert page_texts(driver)[10] == "sin(r)*cos(s)"
-    check_same_as_renderer(driver, "a scene file")
+    assert choices_shown(driver) == ["320x80", "", "every", "8", False, False, True]
+    check_same_as_renderer(driver, "a scene file", ["--grid", "320x80", "--mesh", "8"])
+    # Saved, the scene carries the choices as they are now.
+    clear_downloads()
+    driver.find_element(By.ID, "Shade").click()
+    driver.find_element(By.ID, "SaveScene").click()
+    saved = downloaded("linpersp.scene").decode()
+    assert saved.endswith("distance = 20\ngrid = 320x80\nmesh = 8\nshade = on\n"), saved
     with open(scene.name, "w") as broken:
         broken.write("gamma = 1\n")
     driver.find_element(By.ID, "SceneFile").send_keys(scene.name)
@@ -326,6 +380,9 @@ def test_hostile_links_run_nothing_and_leave_the_page_working(driver, url):
         ("fx=sin%E0%A4%2", "broken %-escape", None),
         ("fx=%ff%fe", "is not text", None),
         ("gamma=1&alpha=60", "which is no input", None),
+        ("alpha=60&grid=0x5", "the link's grid is not a grid: '0x5'", None),
+        ("mesh=%3Cb%3E", "the link's mesh is not a mesh: '<b>'", None),
+        ("shade=1", "the link's shade is not on or off: '1'", None),
         ("fz=" + urllib.parse.quote(SLOW), None, SLOW),
     ]
     for fragment, refusal, formula in cases:
@@ -373,6 +430,200 @@ def test_every_example_is_the_renderers(driver, url):
             select.dispatchEvent(new Event('change'));""", value)
         drawn_after(driver, count)
         check_same_as_renderer(driver, f"example {value}")
+
+
+def test_choices_draw_the_renderers_picture(driver, url):
+    open_page(driver, url)
+    assert choices_shown(driver) == ["80x20", "", "every-edge", "", False, False, False]
+    offered = driver.execute_script(
+        "return [...document.querySelectorAll('#Grid option')].map((o) => o.textContent)")
+    assert offered == ["80 × 20", "160 × 40", "320 × 80", "640 × 160", "R × S…"], offered
+    grid, mesh = Select(driver.find_element(By.ID, "Grid")), Select(driver.find_element(By.ID, "Mesh"))
+    # Each step is a user's change; each redraws the picture shown, with every choice so far.
+    steps = [
+        (lambda: grid.select_by_value("160x40"), ["--grid", "160x40"]),
+        (lambda: mesh.select_by_value("every"), ["--grid", "160x40", "--mesh", "2"]),
+        (lambda: type_into(driver, "MeshEvery", "4"), ["--grid", "160x40", "--mesh", "4"]),
+        (lambda: driver.find_element(By.ID, "Shade").click(),
+         ["--grid", "160x40", "--mesh", "4", "--shade"]),
+        (lambda: type_into(driver, "GridCustom", "37x11"),
+         ["--grid", "37x11", "--mesh", "4", "--shade"]),
+        (lambda: mesh.select_by_value("none"), ["--grid", "37x11", "--mesh", "0", "--shade"]),
+        (lambda: grid.select_by_value("80x20"), ["--mesh", "0", "--shade"]),
+    ]
+    for index, (step, options) in enumerate(steps):
+        if index == 4:
+            # Choosing R × S draws nothing yet: the field shows the grid so far, selected.
+            count = driver.execute_script(DRAWINGS)
+            grid.select_by_value("custom")
+            assert choices_shown(driver)[:2] == ["custom", "160x40"], choices_shown(driver)
+            assert driver.execute_script("return document.activeElement.id") == "GridCustom"
+            time.sleep(0.3)
+            assert driver.execute_script(DRAWINGS) == count
+        count = driver.execute_script(DRAWINGS)
+        step()
+        drawn_after(driver, count)
+        assert message(driver) == "", message(driver)
+        check_same_as_renderer(driver, f"choices {options}", options)
+    # Start keeps the choices; a new view draws with them too.
+    click_start(driver)
+    check_same_as_renderer(driver, "Start with choices", ["--mesh", "0", "--shade"])
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "picture").send_keys(Keys.ARROW_UP)
+    drawn_after(driver, count)
+    check_same_as_renderer(driver, "a new view with choices", ["--mesh", "0", "--shade"])
+
+
+def test_bad_custom_grid_or_mesh_shows_the_message_and_draws_nothing(driver, url):
+    open_page(driver, url)
+    clear_downloads()
+    Select(driver.find_element(By.ID, "Grid")).select_by_value("custom")
+    Select(driver.find_element(By.ID, "Mesh")).select_by_value("every")
+    drawn_after(driver, 1)
+    grid_expected = "is not RxS, each side a whole number from 1 to 1000."
+    mesh_expected = "is not a whole number of at least 0, or all."
+    cases = [
+        ("0x5", "2", f"The grid '0x5' {grid_expected}"),
+        ("80x1001", "2", f"The grid '80x1001' {grid_expected}"),
+        (" 80x20", "2", f"The grid ' 80x20' {grid_expected}"),
+        ("<b>9</b>x9", "2", f"The grid '<b>9</b>x9' {grid_expected}"),
+        ("x" * 60, "2", f"The grid '{'x' * 40}...' {grid_expected}"),
+        ("20x5", "2.5", f"The mesh '2.5' {mesh_expected}"),
+        ("20x5", "-1", f"The mesh '-1' {mesh_expected}"),
+        ("20x5", "", f"The mesh '' {mesh_expected}"),
+    ]
+    before = canvas_rgb(driver)
+    count = driver.execute_script(DRAWINGS)
+    type_into(driver, "GridCustom", "0x5")  # a change that is refused
+    wait_for(driver, f"return document.getElementById('message').textContent === "
+                     f"{cases[0][2]!r}")
+    for custom, every, expected in cases:
+        driver.execute_script("""
+            document.getElementById('GridCustom').value = arguments[0];
+            document.getElementById('MeshEvery').value = arguments[1];""", custom, every)
+        # Start refuses them, and so do a link and the files, each with the message.
+        for button in ("Start", "CopyLink", "SaveSTL"):
+            driver.execute_script("document.getElementById('message').textContent = ''")
+            driver.find_element(By.ID, button).click()
+            wait_for(driver, f"return document.getElementById('message').textContent === "
+                             f"{expected!r}")
+        assert driver.execute_script("return document.querySelectorAll('#message *').length") == 0
+    time.sleep(0.3)
+    assert driver.execute_script(DRAWINGS) == count, "something was drawn"
+    assert driver.execute_script(IDLE)
+    assert canvas_rgb(driver) == before, "the picture changed"
+    assert driver.execute_script("return document.getElementById('link').hidden")
+    assert os.listdir(DOWNLOADS) == [], os.listdir(DOWNLOADS)
+    # Mended, the choices draw again.
+    count = driver.execute_script(DRAWINGS)
+    type_into(driver, "MeshEvery", "3")
+    drawn_after(driver, count)
+    assert message(driver) == ""
+    check_same_as_renderer(driver, "mended choices", ["--grid", "20x5", "--mesh", "3"])
+
+
+def test_surface_files_are_the_renderers(driver, url):
+    open_page(driver, url)
+    clear_downloads()
+    driver.find_element(By.ID, "SaveSTL").click()
+    stl = downloaded("surface.stl")
+    triangles = int.from_bytes(stl[80:84], "little")
+    assert triangles == 3402 and len(stl) == 84 + 50 * 3402, (triangles, len(stl))
+    assert stl == native_file("x.stl"), "the STL differs from linpersp-render's"
+    # Each format with the choices, drawn first: the drawing's sampling is written.
+    Select(driver.find_element(By.ID, "Grid")).select_by_value("160x40")
+    drawn_after(driver, 1)
+    clear_downloads()
+    for word in ("obj", "stl", "ply"):
+        driver.find_element(By.ID, f"Save{word.upper()}").click()
+        saved = downloaded(f"surface.{word}")
+        native = native_file(f"x.{word}", ["--grid", "160x40"])
+        assert saved == native, \
+            f"the {word} at 160x40 differs from linpersp-render's: {len(saved)} {len(native)} bytes"
+    # A sampling that ends with a message writes nothing and shows the message.
+    clear_downloads()
+    set_text(driver, "EditRovZ", "ln(r-7)")
+    driver.find_element(By.ID, "SaveOBJ").click()
+    wait_for(driver, "return document.getElementById('message').textContent === "
+                     "'Nepřípustný argument logaritmu'")
+    set_text(driver, "EditD", "1e999")
+    driver.find_element(By.ID, "SavePLY").click()
+    wait_for(driver, "return document.getElementById('message').textContent === "
+                     "'Floating point overflow.'")
+    time.sleep(0.5)
+    assert os.listdir(DOWNLOADS) == [], os.listdir(DOWNLOADS)
+
+
+def test_million_cell_grid_draws_in_the_worker_and_saves(driver, url):
+    open_page(driver, url)
+    clear_downloads()
+    Select(driver.find_element(By.ID, "Grid")).select_by_value("custom")
+    count = driver.execute_script(DRAWINGS)
+    type_into(driver, "GridCustom", "1000x1000")
+    wait_for(driver, "return !document.getElementById('busy').hidden", timeout=5)
+    began = time.monotonic()
+    edit = driver.find_element(By.ID, "EditD")
+    edit.send_keys("0")  # the page answers while the worker draws
+    assert edit.get_attribute("value") == "150"
+    assert time.monotonic() - began < 2, "the page did not answer while drawing"
+    set_text(driver, "EditD", "15")
+    drawn_after(driver, count)
+    assert message(driver) == "", message(driver)
+    check_same_as_renderer(driver, "a million cells", ["--grid", "1000x1000"])
+    # The surface from the drawing's sampling, as 100 MB of STL: two triangles a cell.
+    driver.find_element(By.ID, "SaveSTL").click()
+    stl = downloaded("surface.stl", timeout=120)
+    triangles = int.from_bytes(stl[80:84], "little")
+    assert triangles >= 2 * 1000 * 1000 and len(stl) == 84 + 50 * triangles, triangles
+    assert stl == native_file("x.stl", ["--grid", "1000x1000"]), "the STL differs"
+
+
+# Lets the worker's memory grow to 128 MB at most, as a browser short of memory would.
+SCARCE_MEMORY = """
+(() => {
+    const PageBlob = window.Blob;
+    const limit = `(() => {
+        const grow = WebAssembly.Memory.prototype.grow;
+        WebAssembly.Memory.prototype.grow = function (pages) {
+            if (this.buffer.byteLength / 65536 + pages > 2048) throw new RangeError('no memory');
+            return grow.call(this, pages);
+        };
+    })();\n`;
+    window.Blob = function (parts, options) {
+        const worker = options && options.type === 'text/javascript';
+        return new PageBlob(worker ? [limit, ...parts] : parts, options);
+    };
+    window.Blob.prototype = PageBlob.prototype;
+})();"""
+
+
+def test_running_out_of_memory_gives_a_message_and_the_page_goes_on(driver, url):
+    script = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": SCARCE_MEMORY})
+    try:
+        open_page(driver, url)
+        check_same_as_renderer(driver, "the first picture in scarce memory")
+        Select(driver.find_element(By.ID, "Grid")).select_by_value("custom")
+        out_of_memory = "There is not enough memory for this drawing: choose a coarser grid."
+        count = driver.execute_script(DRAWINGS)
+        type_into(driver, "GridCustom", "1000x1000")
+        drawn_after(driver, count)
+        assert message(driver) == out_of_memory, message(driver)
+        # The surface's file, sampled anew by the worker that took the failed one's place.
+        driver.execute_script("document.getElementById('message').textContent = ''")
+        driver.find_element(By.ID, "SaveOBJ").click()
+        wait_for(driver, f"return document.getElementById('message').textContent === "
+                         f"{out_of_memory!r}", timeout=60)
+        # The page draws on.
+        count = driver.execute_script(DRAWINGS)
+        Select(driver.find_element(By.ID, "Grid")).select_by_value("160x40")
+        drawn_after(driver, count)
+        assert message(driver) == ""
+        check_same_as_renderer(driver, "after running out of memory", ["--grid", "160x40"])
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                               {"identifier": script["identifier"]})
+        driver.get_log("browser")  # the module's own note that its memory could not grow
 
 
 def take_screenshot(driver, url):

@@ -1,6 +1,7 @@
 // The page: lays out the control panel from the core's tables, forwards clicks, keys and
 // gestures, and shows the pictures that the worker draws. Everything it computes, the core
-// computes: the texts of a changed view, the derived top edge, scene files, share links.
+// computes: the texts of a changed view, the derived top edge, the drawing's choices, scene
+// files, share links.
 'use strict';
 
 (() => {
@@ -25,6 +26,7 @@
     let pendingFrame = false; // a new view asked for while a drawing ran
     let stopped = false; // after a frame that ended with a message, until the next press
     let lastStartTexts = null;
+    let pictureShown = false; // the canvas has shown a drawing
     const saves = new Map(); // save requests under way, by id
 
     // ---- The core on this page ------------------------------------------------------------
@@ -55,6 +57,19 @@
     function setCoreTexts(texts) {
         texts.forEach((text, index) =>
             withBytes(encoder.encode(text), (pointer, length) => core._lp_set_text(index, pointer, length)));
+    }
+
+    // The choices into the core: '' when it takes them, else its message.
+    function setCoreChoices(choices) {
+        const taken = withBytes(encoder.encode(choices.grid), (grid, gridLength) =>
+            withBytes(encoder.encode(choices.mesh), (mesh, meshLength) =>
+                core._lp_set_choices(grid, gridLength, mesh, meshLength, choices.shade ? 1 : 0)));
+        return taken === 1 ? '' : result();
+    }
+
+    function coreChoices() {
+        core._lp_choices();
+        return JSON.parse(result());
     }
 
     // ---- The panel --------------------------------------------------------------------------
@@ -140,6 +155,105 @@
         if (core._lp_derive_y2(PictureWidth, PictureHeight) === 1) showTexts(coreTexts());
     }
 
+    // ---- The drawing's choices: grid, mesh and shading --------------------------------------
+
+    const CustomGrid = 'custom';
+
+    // The choices as typed and chosen, in the texts the core reads.
+    function choiceTexts() {
+        const grid = byId('Grid').value;
+        const mesh = byId('Mesh').value;
+        return {
+            grid: grid === CustomGrid ? byId('GridCustom').value : grid,
+            mesh: mesh === 'every-edge' ? tables.meshEveryEdge
+                : mesh === 'none' ? tables.meshNone : byId('MeshEvery').value,
+            shade: byId('Shade').checked,
+        };
+    }
+
+    // The choices that the core gives back (from a link or a scene file) shown.
+    function showChoices(choices) {
+        const offered = tables.grids.includes(choices.grid);
+        byId('Grid').value = offered ? choices.grid : CustomGrid;
+        if (!offered) byId('GridCustom').value = choices.grid;
+        if (choices.mesh === tables.meshEveryEdge) {
+            byId('Mesh').value = 'every-edge';
+        } else if (choices.mesh === tables.meshNone) {
+            byId('Mesh').value = 'none';
+        } else {
+            byId('Mesh').value = 'every';
+            byId('MeshEvery').value = choices.mesh;
+        }
+        byId('Shade').checked = choices.shade;
+        showChoiceFields();
+    }
+
+    // The fields for a grid or an N of one's own, shown when chosen.
+    function showChoiceFields() {
+        byId('GridCustom').hidden = byId('Grid').value !== CustomGrid;
+        byId('MeshEvery').hidden = byId('Mesh').value !== 'every';
+    }
+
+    // The choices into the page's core: true, or false with the core's message shown.
+    function takeChoices() {
+        const refusal = setCoreChoices(choiceTexts());
+        if (refusal) showMessage(refusal);
+        return !refusal;
+    }
+
+    // A changed choice draws the picture shown anew, as a new view of the panel's texts.
+    function choiceChanged() {
+        showChoiceFields();
+        if (!pictureShown) return;
+        byId('message').textContent = '';
+        stopped = false;
+        pendingFrame = false;
+        cancelDrawing();
+        requestDrawing(false);
+    }
+
+    function buildChoices() {
+        const grid = byId('Grid');
+        for (const text of [...tables.grids, CustomGrid]) {
+            const option = document.createElement('option');
+            option.value = text;
+            option.textContent = text === CustomGrid ? 'R × S…' : text.replace('x', ' × ');
+            grid.append(option);
+        }
+        let previousGrid = grid.value;
+        grid.addEventListener('change', () => {
+            if (grid.value !== CustomGrid) {
+                previousGrid = grid.value;
+                choiceChanged();
+                return;
+            }
+            // The grid stays as it was until one of one's own is typed.
+            const custom = byId('GridCustom');
+            if (!custom.value) custom.value = previousGrid;
+            showChoiceFields();
+            custom.focus();
+            custom.select();
+        });
+        const mesh = byId('Mesh');
+        mesh.addEventListener('change', () => {
+            const every = byId('MeshEvery');
+            if (mesh.value === 'every' && !every.value) every.value = '2';
+            choiceChanged();
+        });
+        for (const id of ['GridCustom', 'MeshEvery', 'Shade'])
+            byId(id).addEventListener('change', choiceChanged);
+        const files = byId('SurfaceFiles');
+        tables.surfaceFormats.forEach((format, index) => {
+            const button = document.createElement('button');
+            button.type = 'button';
+            button.id = `Save${format.word.toUpperCase()}`;
+            button.textContent = `Save ${format.word.toUpperCase()}`;
+            button.title = `The surface's triangles as surface${format.extension}`;
+            button.addEventListener('click', () => saveSurface(index, `surface${format.extension}`));
+            files.append(button);
+        });
+    }
+
     // ---- Messages ---------------------------------------------------------------------------
 
     function showMessage(text) {
@@ -210,6 +324,10 @@
         worker = new Worker(url);
         URL.revokeObjectURL(url);
         worker.onmessage = (event) => receive(event.data);
+        worker.onerror = (event) => {
+            event.preventDefault();
+            workerFailed(event.message);
+        };
         worker.postMessage({ type: 'code', module: await code() });
     }
 
@@ -225,6 +343,21 @@
         }
     }
 
+    // The worker's code stopped on an error of its own (a trap, memory the browser would not
+    // give): what it was doing ends with the error shown, and a new worker takes its place.
+    function workerFailed(text) {
+        if (drawing) endDrawing();
+        saves.clear();
+        pendingFrame = false;
+        showMessage(`The drawing stopped: ${text}`);
+        replaceWorker();
+    }
+
+    function replaceWorker() {
+        worker.terminate();
+        startWorker();
+    }
+
     function showPixels(reply) {
         const canvas = byId('picture');
         if (canvas.width !== reply.width || canvas.height !== reply.height) {
@@ -233,6 +366,7 @@
         }
         const image = new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height);
         canvas.getContext('2d').putImageData(image, 0, 0);
+        pictureShown = true;
         // The buffer goes back to the worker for the next picture.
         worker.postMessage({ type: 'spare', pixels: reply.pixels }, [reply.pixels]);
     }
@@ -242,12 +376,17 @@
         byId('picture').classList.toggle('busy', busy);
     }
 
-    // Asks the worker for a drawing of the panel's texts: Start samples anew, a new view reuses
-    // the sampling. One at a time; a view asked for meanwhile waits, the newest only.
+    // Asks the worker for a drawing of the panel's texts with the choices: Start samples anew,
+    // a new view reuses the sampling. One at a time; a view asked for meanwhile waits, the
+    // newest only. Choices that the core does not take show its message and draw nothing.
     function requestDrawing(start) {
         if (drawing) {
             if (start) return;
             pendingFrame = true;
+            return;
+        }
+        if (!takeChoices()) {
+            stopped = true;
             return;
         }
         const id = nextRequest++;
@@ -255,7 +394,8 @@
         drawing = { id, start, busyTimer: setTimeout(() => setBusy(true), BusyDelay) };
         byId('Stop').hidden = false;
         worker.postMessage({
-            type: 'draw', id, start, texts: panelTexts(), width: PictureWidth, height: PictureHeight,
+            type: 'draw', id, start, texts: panelTexts(), choices: coreChoices(),
+            width: PictureWidth, height: PictureHeight,
         });
     }
 
@@ -268,11 +408,15 @@
 
     const DrawingFinished = 0;
     const DrawingBadNumber = 3;
+    const DrawingOutOfMemory = 4;
 
     function finishDrawing(reply) {
         const id = drawing.id;
         const start = drawing.start;
-        if (reply.status !== DrawingBadNumber) showPixels(reply);
+        const drawn = reply.status !== DrawingBadNumber && reply.status !== DrawingOutOfMemory;
+        if (drawn) showPixels(reply);
+        // A module's memory never shrinks: a new worker gives back what the failed one took.
+        if (reply.status === DrawingOutOfMemory) replaceWorker();
         performance.measure('linpersp:draw', `linpersp:request:${id}`);
         if (!performance.getEntriesByName('linpersp:first-picture').length)
             performance.mark('linpersp:first-picture');
@@ -294,10 +438,9 @@
     // dropped, with whatever it was doing, and a new one takes its place.
     function cancelDrawing() {
         if (!drawing) return;
-        worker.terminate();
         endDrawing();
         pendingFrame = false;
-        startWorker();
+        replaceWorker();
     }
 
     // Start, as the button: a new drawing of the panel's texts, sampled anew. The message
@@ -451,14 +594,29 @@
     function saveVector(word, mime) {
         const id = nextRequest++;
         saves.set(id, true);
+        if (!takeChoices()) return;
         worker.postMessage({
             type: 'save', id, format: tables.formats.indexOf(word), texts: panelTexts(),
-            width: PictureWidth, height: PictureHeight, name: `linpersp.${word}`, mime,
+            choices: coreChoices(), width: PictureWidth, height: PictureHeight,
+            name: `linpersp.${word}`, mime,
+        });
+    }
+
+    // The sampled surface's triangles as a 3D file (the format's place in the core's table),
+    // written by the worker.
+    function saveSurface(format, name) {
+        if (!takeChoices()) return;
+        const id = nextRequest++;
+        saves.set(id, true);
+        worker.postMessage({
+            type: 'saveSurface', id, format, texts: panelTexts(), choices: coreChoices(), name,
+            mime: 'application/octet-stream',
         });
     }
 
     function finishSave(reply) {
         if (!saves.delete(reply.id)) return;
+        if (reply.outOfMemory && !drawing) replaceWorker();
         if (!reply.written) {
             showMessage(reply.message);
             return;
@@ -475,8 +633,10 @@
         }
     }
 
+    // The link to the panel's texts and the choices; null when the choices are refused.
     function linkHere() {
         setCoreTexts(panelTexts());
+        if (!takeChoices()) return null;
         core._lp_share_fragment();
         const fragment = result();
         const base = location.href.split('#')[0];
@@ -485,6 +645,7 @@
 
     async function copyLink() {
         const link = linkHere();
+        if (link === null) return;
         const field = byId('LinkText');
         field.value = link;
         byId('link').hidden = false;
@@ -496,8 +657,8 @@
         }
     }
 
-    // The texts a link's fragment gives, drawn; a malformed link is refused and the texts
-    // stay as they are.
+    // The texts and choices a link's fragment gives, drawn; a malformed link is refused and
+    // the texts and choices stay as they are.
     function openLink() {
         const fragment = location.hash.replace(/^#/, '');
         if (!fragment) return false;
@@ -512,6 +673,7 @@
             return false;
         }
         showTexts(coreTexts());
+        showChoices(coreChoices());
         return true;
     }
 
@@ -525,11 +687,13 @@
             return;
         }
         showTexts(coreTexts());
+        showChoices(coreChoices());
         start();
     }
 
     function saveScene() {
         setCoreTexts(panelTexts());
+        if (!takeChoices()) return;
         core._lp_scene_text();
         download(new Blob([result()], { type: 'text/plain' }), 'linpersp.scene');
     }
@@ -607,6 +771,7 @@
         core._lp_tables();
         tables = JSON.parse(result());
         buildPanel();
+        buildChoices();
         buildGuide();
         attachGestures();
         attachToolbar();

@@ -20,6 +20,17 @@ function linperspWorkerMain(scope, createLinpersp) {
         });
     }
 
+    // The choices that the page's core took, into this one; they cannot be refused here.
+    function setChoices(choices) {
+        const bytes = [choices.grid, choices.mesh].map((text) => encoder.encode(text));
+        const pointers = bytes.map((text) => core._malloc(text.length + 1));
+        bytes.forEach((text, k) => core.HEAPU8.set(text, pointers[k]));
+        const taken = core._lp_set_choices(pointers[0], bytes[0].length, pointers[1], bytes[1].length,
+            choices.shade ? 1 : 0);
+        pointers.forEach((pointer) => core._free(pointer));
+        if (taken !== 1) throw new Error(decoder.decode(resultBytes()));
+    }
+
     function resultBytes() {
         const pointer = core._lp_result();
         return core.HEAPU8.slice(pointer, pointer + core._lp_result_length());
@@ -39,6 +50,7 @@ function linperspWorkerMain(scope, createLinpersp) {
 
     function draw(request) {
         setTexts(request.texts);
+        setChoices(request.choices);
         const status = core._lp_draw(request.start ? 1 : 0, request.width, request.height);
         const width = core._lp_picture_width();
         const height = core._lp_picture_height();
@@ -49,20 +61,40 @@ function linperspWorkerMain(scope, createLinpersp) {
         }, [pixels]);
     }
 
+    // A saving call's outcome to the page: 1 with the file, 0 with a message, -1 for the lack
+    // of memory.
+    function postSaved(request, outcome) {
+        const written = outcome === 1;
+        let bytes = null;
+        let message = '';
+        try {
+            if (written) bytes = resultBytes().buffer;
+            else message = decoder.decode(resultBytes());
+        } catch (error) { // a file larger than this worker may copy
+            message = `The file could not be handed to the page: ${error.message}`;
+        }
+        scope.postMessage({
+            type: 'saved', id: request.id, written: bytes !== null, outOfMemory: outcome < 0,
+            name: request.name, mime: request.mime, bytes, message,
+        }, bytes ? [bytes] : []);
+    }
+
     function save(request) {
         setTexts(request.texts);
-        const written = core._lp_save(request.format, request.width, request.height) === 1;
-        const bytes = resultBytes();
-        scope.postMessage({
-            type: 'saved', id: request.id, written, name: request.name, mime: request.mime,
-            bytes: written ? bytes.buffer : null,
-            message: written ? '' : decoder.decode(bytes),
-        }, written ? [bytes.buffer] : []);
+        setChoices(request.choices);
+        postSaved(request, core._lp_save(request.format, request.width, request.height));
+    }
+
+    function saveSurface(request) {
+        setTexts(request.texts);
+        setChoices(request.choices);
+        postSaved(request, core._lp_save_surface(request.format));
     }
 
     function handle(request) {
         if (request.type === 'draw') draw(request);
         else if (request.type === 'save') save(request);
+        else if (request.type === 'saveSurface') saveSurface(request);
         else if (request.type === 'spare' && spare.length < 4) spare.push(request.pixels);
     }
 
