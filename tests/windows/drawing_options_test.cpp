@@ -339,19 +339,31 @@ void TDrawingOptionsTest::EscStopsTheDrawingOfAMillionCells() {
     StartWith(TSurfaceOptions{});
     bool busyCursor = false;
     bool stillDrawing = false;
+    // A term of some thousand multiplications at each of the million points that adds 0: the
+    // drawing lasts well beyond the moment the busy cursor comes, however fast the machine.
+    const QString fz = Panel->Edit(TEdit::RovZ)->text();
+    Panel->Edit(TEdit::RovZ)->setText(fz + QStringLiteral("+0*(0.9999+r*s/1000000)^999"));
     AnswerDialog(QStringLiteral("1000x1000"));
-    QTimer::singleShot(600, this, [&] {
+    // Looks in at the events the drawing lets through, and presses Esc once the busy cursor
+    // shows.
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, this, [&] {
         busyCursor = QApplication::overrideCursor() != nullptr &&
                      QApplication::overrideCursor()->shape() == Qt::BusyCursor;
-        stillDrawing = Panel->Busy();
+        if (!Panel->Busy() || !busyCursor) return;
+        watcher.stop();
+        stillDrawing = true;
         QTest::keyClick(&View(), Qt::Key_Escape);
     });
+    watcher.start();
     Action(QStringLiteral("GridMenu"), QStringLiteral("Custom..."))->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!Panel->Busy() && stillDrawing, 20000);
     QVERIFY(busyCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(Messages.empty());
     QCOMPARE(Panel->Options().Grid, (TGridSize{1000, 1000}));
+    Panel->Edit(TEdit::RovZ)->setText(fz);
     Panel->SetOptions(TSurfaceOptions{});
 }
 
