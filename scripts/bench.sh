@@ -86,6 +86,55 @@ echo "linpersp-render --turntable 72 -o turntable.gif ($(nproc) processors): ${t
 echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpersp-render --turntable 72 -o "$work/frame%02d.png") ms"
 echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"
 
+# --- A million cells: the default torus on a 1000 x 1000 grid at 2000 x 2000 pixels -----------
+# gnuplot draws the same million quadrangles, sorted by depth, filled, with black borders.
+cat > "$work/million.gp" <<GNUPLOT
+set terminal png size 2000,2000
+set output '$work/million-gnuplot.png'
+set parametric
+set urange [0:6.28]
+set vrange [3.14:6.28]
+set samples 1001,1001
+set isosamples 1001,1001
+set pm3d depthorder border lc rgb "black"
+set style fill solid
+unset colorbox
+unset key
+set view 65,120
+splot sin(u)*(4+2*cos(v)), cos(u)*(4+2*cos(v)), 2*sin(v) with pm3d
+GNUPLOT
+MILLION_RUNS="${MILLION_RUNS:-3}"
+echo "=== a million cells at 2000 x 2000, whole process, linpersp-render and gnuplot in turn, median of $MILLION_RUNS runs each"
+million_times=()
+gnuplot_million_times=()
+for _ in $(seq "$MILLION_RUNS"); do
+    start=${EPOCHREALTIME/./}
+    build/linpersp-render --grid 1000x1000 --size 2000 -o "$work/million.png" > /dev/null 2>&1
+    million_times+=($(( ${EPOCHREALTIME/./} - start )))
+    start=${EPOCHREALTIME/./}
+    gnuplot "$work/million.gp" > /dev/null 2>&1
+    gnuplot_million_times+=($(( ${EPOCHREALTIME/./} - start )))
+done
+million_ms="$(printf '%s\n' "${million_times[@]}" | median)"
+gnuplot_million_ms="$(printf '%s\n' "${gnuplot_million_times[@]}" | median)"
+million_kb="$( { /usr/bin/time -f '%M' build/linpersp-render --grid 1000x1000 --size 2000 \
+    -o "$work/million.png" > /dev/null; } 2>&1 | tail -1)"
+gnuplot_million_kb="$( { /usr/bin/time -f '%M' gnuplot "$work/million.gp" > /dev/null; } 2>&1 | tail -1)"
+echo "linpersp-render --grid 1000x1000 --size 2000 -o million.png: ${million_ms} ms, peak $((million_kb / 1024)) MB"
+echo "gnuplot (png 2000x2000, pm3d depthorder with borders, 1001x1001 isosamples): ${gnuplot_million_ms} ms, peak $((gnuplot_million_kb / 1024)) MB"
+
+echo "=== the time per cell from 1,600 to 1,000,000 cells (drawing_bench TorusGrid, 2000 x 2000)"
+build/bench/drawing_bench --benchmark_filter='^TorusGrid/' --benchmark_format=csv 2> /dev/null |
+    awk -F, '/^"TorusGrid\// { print $4, $(NF-1), $NF }' > "$work/grid.txt"
+# Columns: CPU ms, cells, ns a cell. Against n log n: the time per cell over log n, as a share
+# of that at the coarsest grid, must not grow.
+awk '{ n = $2; per = $3
+       if (NR == 1) { base = per / log(n) }
+       share = per / log(n) / base; if (NR > 1 && share > worst) worst = share
+       printf "%9d cells: %8.1f ns a cell, (time a cell / log n) relative to 1,681 cells: %.2f\n", n, per, share }
+     END { printf "largest (time a cell / log n) of the finer grids relative to the coarsest: %.2f\n", worst }' \
+    "$work/grid.txt" | tee "$work/curve.txt"
+
 # The windowed program last: the X server it starts and stops would otherwise still be going
 # away while the whole processes above are timed.
 echo "=== Start in the windowed program under Xvfb"
@@ -115,3 +164,7 @@ echo "the windowed program, click on Start to the finished picture under Xvfb: $
 echo "the design grid, Linpersp/design_grid against Muparser/design_grid (CPU): $(evaluator_ratio design_grid); goal: at most 1.0"
 echo "one evaluation without functions, Linpersp/arithmetic against Muparser/arithmetic (CPU): $(evaluator_ratio arithmetic); goal: at most 1.0"
 grep '^page:' "$work/page.txt"
+echo "a million cells (1000 x 1000 grid) at 2000 x 2000, whole process: ${million_ms} ms; goal: at most 500 ms"
+echo "the same against gnuplot's pm3d depthorder, in turn: ${million_ms} ms / ${gnuplot_million_ms} ms = $(awk -v a="$million_ms" -v b="$gnuplot_million_ms" 'BEGIN { printf "%.4f", a / b }'); goal: at most 0.02"
+echo "peak memory of that drawing (/usr/bin/time): $((million_kb / 1024)) MB; goal: at most 300 MB"
+echo "time per cell from 1,600 to 1,000,000 cells: $(tail -1 "$work/curve.txt" | sed 's/.*: //') times n log n's growth at most; goal: at most 1.00"

@@ -183,8 +183,7 @@ void TViewMenu::ExportSurface() {
         saved.WriteError = tr("%1 was not written: %2").arg(path, error.what()).toStdString();
     }
     QApplication::restoreOverrideCursor();
-    if (!saved.Message.empty())
-        ShowDrawingMessage(saved.Message, sampling.Ending().Kind == TSamplingEnd::TKind::Fault);
+    if (!saved.Message.empty()) ShowDrawingMessage(saved.Message, saved.Fault);
     if (!saved.WriteError.empty()) ShowFailure(QString::fromStdString(saved.WriteError));
 }
 

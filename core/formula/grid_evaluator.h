@@ -17,8 +17,8 @@ struct TGridPoint {
 };
 
 // Holds the three formulas' code and the parts' values by the exact bits of r and of s (some
-// thousands of values each, enough for a column of the finest grid; older ones overwritten). Large: keep it in static storage. One evaluation
-// at a time.
+// thousands of values each, enough for a column of the finest grid; older ones overwritten).
+// Large: keep it in static storage. One evaluation at a time.
 class TGridEvaluator {
   public:
     // Prepares x, y and z, as CompileFormula leaves them without a message, for a new drawing,

@@ -54,9 +54,9 @@ struct TSavedPicture {
     bool Written = false;   // the target holds the new picture
 };
 
-// Draws the texts with the options at the size and writes the picture to the target in the format through a
-// safe write (output_file.h). A drawing that ends with a message writes nothing, nor does a
-// fault unless afterFault says so: an existing file then stays as it was. The target is
+// Draws the texts with the options at the size and writes the picture to the target in the
+// format through a safe write (output_file.h). A drawing that ends with a message writes nothing,
+// nor does a fault unless afterFault says so: an existing file then stays as it was. The target is
 // opened before the drawing, so one that cannot be written is reported beside the drawing's
 // own message.
 TSavedPicture SavePicture(const TPanelTexts& texts, const TSurfaceOptions& options,

@@ -220,6 +220,7 @@ TSavedSurface SaveSurface(const TDrawingInputs& inputs, TSurfaceSampling& sampli
     saved.WriteError = file.Open(target);
     if (!sampling.Holds(inputs)) sampling.Sample(inputs);
     saved.Message = SamplingMessage(sampling.Ending());
+    saved.Fault = sampling.Ending().Kind == TSamplingEnd::TKind::Fault;
     if (!saved.WriteError.empty() || !saved.Message.empty()) return saved;
     errno = 0;
     if (!WriteSurface(format, sampling.Cells(), sampling.Points(), file.Stream())) {

@@ -49,6 +49,7 @@ bool WriteSurface(TSurfaceFormat format, std::span<const TSampledCell> cells,
 // What SaveSurface did.
 struct TSavedSurface {
     std::string Message;    // the sampling's message or fault text; "" when it was complete
+    bool Fault = false;     // the message is a floating-point fault's text
     std::string WriteError; // "" unless the target could not be written
     bool Written = false;   // the target holds the surface
     int Triangles = 0;      // written

@@ -268,7 +268,8 @@ TEST_F(PictureFilesTest, AnUnwritableTargetIsReportedBesideTheDrawingsMessage) {
     texts[TEdit::RovZ] = "1/0";
     static TPicture picture;
     const std::string path = PathOf("missing/x.png");
-    const TSavedPicture saved = SavePicture(texts, {}, {}, TPictureFormat::Png, {path, false}, picture);
+    const TSavedPicture saved =
+        SavePicture(texts, {}, {}, TPictureFormat::Png, {path, false}, picture);
     EXPECT_EQ(saved.Drawing.Message, "Dělení nulou");
     EXPECT_EQ(saved.WriteError, "cannot write " + path + ": No such file or directory");
     EXPECT_FALSE(saved.Written);
