@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Scenes for comparing two builds of the drawing: random formulas across the formula language
-(every function, powers, constants, faulty formulas), angles, distances, parameter ranges and
-picture windows, the same list for the same seed. Each scene is the renderer's arguments."""
+(every function, powers, constants, faulty formulas), angles, distances, parameter ranges,
+picture windows and, for one scene in five, the grid, mesh and shading; the same list for the
+same seed. Each scene is the renderer's arguments."""
 import random
 import sys
 
@@ -96,9 +97,30 @@ def scene(rng, index):
     return f"scene {index}", arguments
 
 
+def choices(rng):
+    """The grid, mesh and shading, each left at its default or not: the ready grids and odd
+    ones (a single step, long and narrow), every edge, none or every N-th line."""
+    arguments = []
+    if rng.random() < 0.7:
+        grid = rng.choice(["160x40", "320x80", "640x160", "1x1", "7x300", "250x3",
+                           f"{rng.randint(1, 200)}x{rng.randint(1, 60)}"])
+        arguments += ["--grid", grid]
+    if rng.random() < 0.6:
+        arguments += ["--mesh", rng.choice(["all", "0", "1", str(rng.randint(2, 12))])]
+    if rng.random() < 0.6:
+        arguments += ["--shade"]
+    return arguments
+
+
 def scenes(count, seed=1):
     rng = random.Random(seed)
-    return [scene(rng, index) for index in range(count)]
+    table = [scene(rng, index) for index in range(count)]
+    # The choices from a generator of their own, so that the scenes stay those of earlier lists.
+    extra = random.Random(f"choices {seed}")
+    for name, arguments in table:
+        if extra.random() < 0.2:
+            arguments += choices(extra)
+    return table
 
 
 if __name__ == "__main__":
