@@ -330,6 +330,14 @@ def test_saved_files_are_the_renderers(driver, url):
             subprocess.run(["pdftoppm", "-r", "96", "-singlefile", source, source], check=True)
             rasters.append(ppm_pixels(source + ".ppm"))
         assert rasters[0] == rasters[1], "the PDF draws otherwise than linpersp-render's"
+        # The choices reach the vector files: the shaded colours, the mesh lines.
+        count = driver.execute_script(DRAWINGS)
+        driver.find_element(By.ID, "Shade").click()
+        drawn_after(driver, count)
+        clear_downloads()
+        driver.find_element(By.ID, "SaveSvg").click()
+        assert downloaded("linpersp.svg") == native_file("x.svg", ["--shade"]), \
+            "the shaded SVG differs from linpersp-render's"
 
 
 def test_esc_stops_a_long_drawing_and_the_page_answers(driver, url):
