@@ -220,16 +220,14 @@
             option.textContent = text === CustomGrid ? 'R × S…' : text.replace('x', ' × ');
             grid.append(option);
         }
-        let previousGrid = grid.value;
         grid.addEventListener('change', () => {
             if (grid.value !== CustomGrid) {
-                previousGrid = grid.value;
                 choiceChanged();
                 return;
             }
-            // The grid stays as it was until one of one's own is typed.
+            // The grid stays the one last drawn until one of one's own is typed.
             const custom = byId('GridCustom');
-            if (!custom.value) custom.value = previousGrid;
+            if (!custom.value) custom.value = coreChoices().grid;
             showChoiceFields();
             custom.focus();
             custom.select();
