@@ -5,6 +5,7 @@
   - the first picture after the page's request, served locally with a cold cache (a new
     browser profile each time): the 'linpersp:first-picture' mark, median of several;
   - a drag of 100 pointer moves: pictures shown per second while it runs;
+  - Start on finer grids, up to a million cells: the same measure, median of a few;
   - the page's transfer size, each file gzip-compressed.
 Usage: page_bench.py SITE_FOLDER [RUNS]"""
 import gzip
@@ -21,10 +22,10 @@ SITE = sys.argv[1]
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 30
 
 
-def drawing_times(driver, action):
-    """The duration of the drawing that action() asks for, RUNS times, the first few left out."""
+def drawing_times(driver, action, runs=RUNS, warmup=3):
+    """The duration of the drawing that action() asks for, runs times after warmup more."""
     durations = []
-    for run in range(RUNS + 3):
+    for run in range(runs + warmup):
         count = driver.execute_script(COUNT)
         action()
         wait_for(driver, f"return performance.getEntriesByName('linpersp:draw').length > {count}",
@@ -32,9 +33,29 @@ def drawing_times(driver, action):
         wait_for(driver, IDLE, poll=0.002)
         duration = driver.execute_script(
             "const e = performance.getEntriesByName('linpersp:draw'); return e[e.length - 1].duration")
-        if run >= 3:
+        if run >= warmup:
             durations.append(duration)
     return durations
+
+
+def fine_grid_times(driver):
+    """Start on each finer grid, typed as the page's R × S: the grid and its durations."""
+    def start():
+        driver.execute_script("document.getElementById('Start').click()")
+
+    times = []
+    for grid, runs in (("160x40", 10), ("640x160", 5), ("1000x1000", 3)):
+        count = driver.execute_script(COUNT)
+        driver.execute_script("""
+            document.getElementById('Grid').value = 'custom';
+            const field = document.getElementById('GridCustom');
+            field.value = arguments[0];
+            field.dispatchEvent(new Event('change'));""", grid)
+        wait_for(driver, f"return performance.getEntriesByName('linpersp:draw').length > {count}",
+                 timeout=120)
+        wait_for(driver, IDLE)
+        times.append((grid, drawing_times(driver, start, runs, 1)))
+    return times
 
 
 def first_picture(url):
@@ -104,6 +125,7 @@ def main():
                 document.getElementById('picture').dispatchEvent(
                     new KeyboardEvent('keydown', {key: 'ArrowLeft', bubbles: true}))"""))
             shown, elapsed = drag_rate(driver)
+            fine = fine_grid_times(driver)
         finally:
             driver.quit()
     first = first_picture(url)
@@ -117,6 +139,10 @@ def main():
           f" goal at most 300 ms)")
     print(f"page: a drag of 100 moves: {shown} pictures in {elapsed:.0f} ms, "
           f"{1000 * shown / elapsed:.0f} a second (goal at least 60)")
+    for grid, durations in fine:
+        print(f"page: Start at {grid}, median of {len(durations)}: "
+              f"{statistics.median(durations):.0f} ms (min {min(durations):.0f}, "
+              f"max {max(durations):.0f})")
     total = sum(sizes.values())
     print(f"page: transfer size, gzip-compressed: {total / 1024:.0f} KB (goal at most 250 KB): " +
           ", ".join(f"{name} {size / 1024:.1f} KB" for name, size in sizes.items()))
