@@ -2,8 +2,10 @@
 # Builds the benchmarks and prints the performance figures of the README: the evaluator
 # against muparser, the raster primitives, one whole drawing, the picture's encoders, the
 # windowed program's Start, the whole renderer process against gnuplot drawing the same
-# surface, and the web page in Chromium; it ends with the table of the speed goals, each row's
-# figure beside its goal, all measured in this one run.
+# surface, a million cells against gnuplot's pm3d, and the web page in Chromium; it ends with
+# the table of the speed goals, each row's figure beside its goal, all measured in this one
+# run. REFERENCE=commit also times the default drawing of that commit's build beside this
+# tree's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh gnuplot-nox
@@ -85,6 +87,34 @@ turntable_ms="$(median_ms build/linpersp-render --turntable 72 -o "$work/turntab
 echo "linpersp-render --turntable 72 -o turntable.gif ($(nproc) processors): ${turntable_ms} ms (goal: at most 500 ms)"
 echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpersp-render --turntable 72 -o "$work/frame%02d.png") ms"
 echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"
+
+# --- The default drawing beside a reference build's (REFERENCE=commit, for example the commit
+# before a change), in turn: a change that adds options must leave the default's time as it was.
+if [ -n "${REFERENCE:-}" ]; then
+    echo "=== the default drawing: this tree against $REFERENCE, in turn, median of $RUNS runs each"
+    git worktree add -f "$work/reference" "$REFERENCE" > /dev/null 2>&1
+    cmake -S "$work/reference" -B "$work/reference/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DLINPERSP_GUI=OFF > /dev/null
+    cmake --build "$work/reference/build" -j"$(nproc)" --target drawing_bench linpersp-render > /dev/null
+    reference_times=()
+    own_times=()
+    for _ in $(seq "$RUNS"); do
+        start=${EPOCHREALTIME/./}
+        "$work/reference/build/linpersp-render" -o "$work/reference.png" > /dev/null 2>&1
+        reference_times+=($(( ${EPOCHREALTIME/./} - start )))
+        start=${EPOCHREALTIME/./}
+        build/linpersp-render -o "$work/own.png" > /dev/null 2>&1
+        own_times+=($(( ${EPOCHREALTIME/./} - start )))
+    done
+    cmp -s "$work/reference.png" "$work/own.png" && same_bytes="the same bytes" || same_bytes="DIFFERENT bytes"
+    echo "linpersp-render -o torus.png: $REFERENCE $(printf '%s\n' "${reference_times[@]}" | median) ms, this tree $(printf '%s\n' "${own_times[@]}" | median) ms ($same_bytes)"
+    for build in "$work/reference/build" build; do
+        "$build/bench/drawing_bench" --benchmark_filter='^DesignTorus$' --benchmark_min_time=0.5 \
+            --benchmark_repetitions=7 --benchmark_report_aggregates_only=true 2> /dev/null |
+            awk -v b="$build" '/_median/ { print "DesignTorus CPU median (" b "): " $4 " ms" }'
+    done
+    git worktree remove --force "$work/reference" > /dev/null 2>&1 || true
+fi
 
 # --- A million cells: the default torus on a 1000 x 1000 grid at 2000 x 2000 pixels -----------
 # gnuplot draws the same million quadrangles, sorted by depth, filled, with black borders.

@@ -70,12 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
          "x1 = 1\ncolour = red\n",
          {},
          "lesson.txt:2: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, "
-         "fx, fy, fz, alpha, beta, distance)"},
+         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade)"},
         {"an option's dashes are no name",
          "--x1 = 1\n",
          {},
          "lesson.txt:1: unknown name \"--x1\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, "
-         "fx, fy, fz, alpha, beta, distance)"},
+         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade)"},
         {"repeated name",
          "# top\nbeta = 10\n\nbeta = 20\n",
          {},
@@ -125,6 +125,63 @@ TEST(SceneRoundTripTest, GivesBackEveryTextExactly) {
             EXPECT_EQ(scene->Line[i], static_cast<int>(i) + 2); // after the heading comment
         }
     }
+}
+
+// The drawing's choices: read from their lines, refused with the line and the reason, and
+// written only where they differ from the defaults.
+TEST(SceneChoicesTest, ReadsTheGridMeshAndShadingOrNamesTheLine) {
+    struct TRow {
+        const char* Text;
+        TSurfaceOptions Options; // read, for a good file
+        const char* Error;
+    };
+    TSurfaceOptions fine;
+    fine.Grid = {160, 40};
+    fine.Mesh = 4;
+    fine.Shade = true;
+    TSurfaceOptions noMesh;
+    noMesh.Mesh = 0;
+    const TRow rows[] = {
+        {"fz = r\ngrid = 160x40\n mesh = 4 \nshade = on\n", fine, ""},
+        {"mesh = 0\nshade = off\ngrid = 80x20\n", noMesh, ""},
+        {"mesh = all\n", TSurfaceOptions{}, ""},
+        {"grid = 0x20\n",
+         {},
+         "s:1: grid: not a grid: '0x20' (RxS, each side a whole number from 1 to 1000)"},
+        {"x1 = 1\ngrid = 160 x 40\n",
+         {},
+         "s:2: grid: not a grid: '160 x 40' (RxS, each side a whole number from 1 to 1000)"},
+        {"mesh = -2\n", {}, "s:1: mesh: not a mesh: '-2' (a whole number of at least 0, or all)"},
+        {"shade = yes\n", {}, "s:1: shade: not on or off: 'yes'"},
+        {"shade = on\nshade = on\n", {}, "s:2: shade is given twice (first on line 1)"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Text);
+        std::string error;
+        const std::optional<TScene> scene = ReadSceneText(row.Text, "s", error);
+        EXPECT_EQ(error, row.Error);
+        if (*row.Error == '\0') {
+            ASSERT_TRUE(scene);
+            EXPECT_EQ(scene->Options, row.Options);
+        }
+    }
+}
+
+TEST(SceneChoicesTest, WritesOnlyTheChoicesThatDifferAndReadsThemBack) {
+    const TPanelTexts texts;
+    EXPECT_EQ(SceneText(texts, TSurfaceOptions{}), SceneText(texts));
+    EXPECT_EQ(SceneText(texts).find("grid"), std::string::npos);
+    TSurfaceOptions options;
+    options.Mesh = 0;
+    EXPECT_TRUE(SceneText(texts, options).ends_with("distance = 15\nmesh = 0\n"));
+    options.Grid = {1000, 1};
+    options.Shade = true;
+    EXPECT_TRUE(SceneText(texts, options)
+                    .ends_with("distance = 15\ngrid = 1000x1\nmesh = 0\nshade = on\n"));
+    std::string error;
+    const std::optional<TScene> scene = ReadSceneText(SceneText(texts, options), "saved", error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->Options, options);
 }
 
 TEST(SceneFileTest, WritesAndReadsAFileAndNamesOneThatCannotBeRead) {
