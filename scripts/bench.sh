@@ -133,24 +133,35 @@ unset key
 set view 65,120
 splot sin(u)*(4+2*cos(v)), cos(u)*(4+2*cos(v)), 2*sin(v) with pm3d
 GNUPLOT
-MILLION_RUNS="${MILLION_RUNS:-3}"
-echo "=== a million cells at 2000 x 2000, whole process, linpersp-render and gnuplot in turn, median of $MILLION_RUNS runs each"
+MILLION_RUNS="${MILLION_RUNS:-5}"
+GNUPLOT_RUNS="${GNUPLOT_RUNS:-3}"
+echo "=== a million cells at 2000 x 2000, whole process: linpersp-render's runs (after one untimed), then gnuplot's, medians"
+# On a virtual machine, memory that another program has just given back is slow to touch again
+# (the host backs it anew): right after gnuplot's 570 MB the renderer spends some 0.4 s more in
+# the kernel. Its runs therefore follow one of its own; the first run after gnuplot is shown too.
 million_times=()
 gnuplot_million_times=()
+million() { build/linpersp-render --grid 1000x1000 --size 2000 -o "$work/million.png" > /dev/null 2>&1; }
+million
 for _ in $(seq "$MILLION_RUNS"); do
     start=${EPOCHREALTIME/./}
-    build/linpersp-render --grid 1000x1000 --size 2000 -o "$work/million.png" > /dev/null 2>&1
+    million
     million_times+=($(( ${EPOCHREALTIME/./} - start )))
+done
+for _ in $(seq "$GNUPLOT_RUNS"); do
     start=${EPOCHREALTIME/./}
     gnuplot "$work/million.gp" > /dev/null 2>&1
     gnuplot_million_times+=($(( ${EPOCHREALTIME/./} - start )))
 done
+start=${EPOCHREALTIME/./}
+million
+after_gnuplot_ms="$(awk -v t=$(( ${EPOCHREALTIME/./} - start )) 'BEGIN { printf "%.2f", t / 1000 }')"
 million_ms="$(printf '%s\n' "${million_times[@]}" | median)"
 gnuplot_million_ms="$(printf '%s\n' "${gnuplot_million_times[@]}" | median)"
 million_kb="$( { /usr/bin/time -f '%M' build/linpersp-render --grid 1000x1000 --size 2000 \
     -o "$work/million.png" > /dev/null; } 2>&1 | tail -1)"
 gnuplot_million_kb="$( { /usr/bin/time -f '%M' gnuplot "$work/million.gp" > /dev/null; } 2>&1 | tail -1)"
-echo "linpersp-render --grid 1000x1000 --size 2000 -o million.png: ${million_ms} ms, peak $((million_kb / 1024)) MB"
+echo "linpersp-render --grid 1000x1000 --size 2000 -o million.png: ${million_ms} ms (right after gnuplot: ${after_gnuplot_ms} ms), peak $((million_kb / 1024)) MB"
 echo "gnuplot (png 2000x2000, pm3d depthorder with borders, 1001x1001 isosamples): ${gnuplot_million_ms} ms, peak $((gnuplot_million_kb / 1024)) MB"
 
 echo "=== the time per cell from 1,600 to 1,000,000 cells (drawing_bench TorusGrid, 2000 x 2000)"
@@ -195,6 +206,6 @@ echo "the design grid, Linpersp/design_grid against Muparser/design_grid (CPU): 
 echo "one evaluation without functions, Linpersp/arithmetic against Muparser/arithmetic (CPU): $(evaluator_ratio arithmetic); goal: at most 1.0"
 grep '^page:' "$work/page.txt"
 echo "a million cells (1000 x 1000 grid) at 2000 x 2000, whole process: ${million_ms} ms; goal: at most 500 ms"
-echo "the same against gnuplot's pm3d depthorder, in turn: ${million_ms} ms / ${gnuplot_million_ms} ms = $(awk -v a="$million_ms" -v b="$gnuplot_million_ms" 'BEGIN { printf "%.4f", a / b }'); goal: at most 0.02"
+echo "the same against gnuplot's pm3d depthorder, in the same run: ${million_ms} ms / ${gnuplot_million_ms} ms = $(awk -v a="$million_ms" -v b="$gnuplot_million_ms" 'BEGIN { printf "%.4f", a / b }'); goal: at most 0.02"
 echo "peak memory of that drawing (/usr/bin/time): $((million_kb / 1024)) MB; goal: at most 300 MB"
 echo "time per cell from 1,600 to 1,000,000 cells: $(tail -1 "$work/curve.txt" | sed 's/.*: //') times n log n's growth at most; goal: at most 1.00"

@@ -482,9 +482,8 @@ EMSCRIPTEN_KEEPALIVE int lp_save_surface(int format) {
         inputs.Options = Options;
         if (!Sampling.Holds(inputs)) Sampling.Sample(inputs);
         const TSamplingEnd& ending = Sampling.Ending();
-        if (ending.Kind == TSamplingEnd::TKind::Message) return Refuse(std::string(ending.Message));
-        if (ending.Kind == TSamplingEnd::TKind::Fault)
-            return Refuse(FloatFaultMessage(TFloatFault(ending.Fault)));
+        if (const std::string message = SamplingMessage(ending); !message.empty())
+            return Refuse(message);
         return SetResultFile([format](std::FILE* file) {
             return WriteSurface(SurfaceFormats[static_cast<size_t>(format)].Format,
                                 Sampling.Cells(), Sampling.Points(), file);

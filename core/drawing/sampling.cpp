@@ -185,7 +185,7 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
     if (!WalkTables) WalkTables = std::make_unique<TWalkTables>();
     TWalkTables& tables = *WalkTables;
     tables.Points.NewDrawing(grid.S);
-    tables.Grid.Prepare(formulas.X, formulas.Y, formulas.Z);
+    tables.Grid.Prepare(formulas.X, formulas.Y, formulas.Z, grid.S);
     TRunningParameters at{limits.R1, 0};
     uint32_t column = 0;
     do {

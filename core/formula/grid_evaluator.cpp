@@ -17,8 +17,13 @@ void CopyProgram(const TRpnProgram& from, TRpnProgram& to) {
 
 } // namespace
 
-void TGridEvaluator::Prepare(const TRpnProgram& x, const TRpnProgram& y, const TRpnProgram& z) {
+void TGridEvaluator::Prepare(const TRpnProgram& x, const TRpnProgram& y, const TRpnProgram& z,
+                             int stepsOfS) {
     ++Generation;
+    // Room for six values of s a step (a column's values, and those of the corners after it).
+    Bits = MinimumBits;
+    while (Bits < TableBits && (1 << Bits) < 6 * (stepsOfS + 1))
+        ++Bits;
     HasRParts = HasSParts = false;
     const TRpnProgram* programs[Formulas] = {&x, &y, &z};
     for (int f = 0; f < Formulas; ++f) {
@@ -45,7 +50,7 @@ std::string_view TGridEvaluator::Evaluate(double r, double s, TGridPoint& point)
 // The entry of a value, its parts computed when it is not there yet.
 const TGridEvaluator::TPartValues& TGridEvaluator::PartsOf(TTable& table, double value, bool ofR) {
     const auto key = BitCast<uint64_t>(value);
-    TPartValues& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - TableBits)];
+    TPartValues& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits)];
     if (entry.Key != key || entry.Generation != Generation) ComputeParts(entry, value, ofR);
     return entry;
 }

@@ -22,9 +22,12 @@ struct TGridPoint {
 class TGridEvaluator {
   public:
     // Prepares x, y and z, as CompileFormula leaves them without a message, for a new drawing,
-    // in which k, n, t, x, y, z read 0; the parts' values kept before are forgotten. Raises
-    // nothing, allocates nothing; computes the parts without variables.
-    void Prepare(const TRpnProgram& x, const TRpnProgram& y, const TRpnProgram& z);
+    // in which k, n, t, x, y, z read 0; the parts' values kept before are forgotten. The
+    // tables' part in use follows the grid's steps of s (a column's values of s, a few hundred
+    // for the default grid, stay close together in memory). Raises nothing, allocates nothing;
+    // computes the parts without variables.
+    void Prepare(const TRpnProgram& x, const TRpnProgram& y, const TRpnProgram& z,
+                 int stepsOfS = 20);
 
     // x, y and z at (r, s), bit for bit as EvaluateFormula gives them with the variables
     // {.R = r, .S = s}: evaluated in this order, the first message returned (the formula that
@@ -34,6 +37,7 @@ class TGridEvaluator {
 
   private:
     static constexpr int Formulas = 3;
+    static constexpr int MinimumBits = 7;
     static constexpr int TableBits = 13;
     static constexpr int TableSize = 1 << TableBits;
 
@@ -59,6 +63,7 @@ class TGridEvaluator {
     bool HasRParts = false;
     bool HasSParts = false;
     uint64_t Generation = 0;
+    int Bits = MinimumBits; // the tables' entries in use: the first 2^Bits
     TTable RTable{};
     TTable STable{};
 };

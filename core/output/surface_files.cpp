@@ -177,7 +177,8 @@ bool WritePly(std::span<const TSampledCell> cells, std::span<const TPoint3D> poi
     return out.Flush(file, true);
 }
 
-// The sampling's message or fault text; "" when the walk went over the whole grid.
+} // namespace
+
 std::string SamplingMessage(const TSamplingEnd& end) {
     switch (end.Kind) {
     case TSamplingEnd::TKind::Complete: return {};
@@ -186,8 +187,6 @@ std::string SamplingMessage(const TSamplingEnd& end) {
     }
     return {};
 }
-
-} // namespace
 
 std::optional<TSurfaceFormat> SurfaceFormatOfName(std::string_view name) {
     for (const TSurfaceFormatName& row : SurfaceFormats) {

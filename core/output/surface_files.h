@@ -46,6 +46,10 @@ std::optional<TSurfaceFormat> SurfaceFormatOfWord(std::string_view word);
 bool WriteSurface(TSurfaceFormat format, std::span<const TSampledCell> cells,
                   std::span<const TPoint3D> points, std::FILE* file);
 
+// The sampling's message, or its fault's text as an error box shows it; "" when the walk went
+// over the whole grid.
+std::string SamplingMessage(const TSamplingEnd& end);
+
 // What SaveSurface did.
 struct TSavedSurface {
     std::string Message;    // the sampling's message or fault text; "" when it was complete
