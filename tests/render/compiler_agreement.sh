@@ -20,6 +20,7 @@ scenes=(
     "a fault while sampling|--fz exp(r*1000)"
     "a fault while painting|--alpha 0 --beta 0 --distance 5 --fx 4.99999999999*sqr(sin(r)) --fy cos(s) --fz sin(s) --r1 0 --r2 1.5707963267949 --s1 0 --s2 6.28"
     "another size|--size 640x360 --alpha 75"
+    "a fine grid, mesh and shading|--grid 320x80 --mesh 4 --shade --s1 0"
 )
 for scene in "${scenes[@]}"; do
     name="${scene%%|*}"
