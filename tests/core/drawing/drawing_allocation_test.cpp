@@ -22,4 +22,28 @@ TEST(DrawingAllocationTest, ASecondDrawingAllocatesNothing) {
     EXPECT_EQ(report.Cells, 1701);
 }
 
+// A fine grid's lists are allocated once, at their size, not grown cell by cell; a second
+// drawing allocates nothing.
+TEST(DrawingAllocationTest, AFineGridAllocatesItsListsOnce) {
+    static TPicture picture;
+    picture.PrepareImage(PictureWidth, PictureHeight);
+    TDrawingInputs inputs;
+    const TPanelTexts texts;
+    ASSERT_EQ(ReadParameters(texts, inputs), std::nullopt);
+    inputs.Options.Grid = {600, 500};
+    TSurfaceSampling sampling;
+    TNoWindowHost host;
+    TDrawingReport report;
+    long before = AllocationCount();
+    DrawSurface(inputs, sampling, picture, host, report);
+    ASSERT_GE(report.Cells, 600 * 500);
+    // The sampling's cells, points and point table, the cell list, two lists of sort keys and
+    // the points' pixels, each once at its size (eight allocations here): lists grown step by
+    // step from a small start would take some eight steps each.
+    EXPECT_LE(AllocationCount() - before, 12);
+    before = AllocationCount();
+    DrawSurface(inputs, sampling, picture, host, report);
+    EXPECT_EQ(AllocationCount() - before, 0);
+}
+
 } // namespace
