@@ -8,7 +8,7 @@
 # tree's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh gnuplot-nox
+scripts/install-deps.sh gnuplot-nox time
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build -j"$(nproc)" --target evaluator_bench raster_bench drawing_bench output_bench \
     linpersp-render start_click_timing

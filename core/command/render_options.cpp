@@ -2,7 +2,6 @@
 #include "core/command/render_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 
 #include "core/drawing/number_reader.h"
@@ -143,22 +142,12 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// A whole number written with digits only, from low to high; nothing for any other text.
-std::optional<int> ReadCount(std::string_view text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    if (text.empty() || text.find_first_not_of("0123456789") != text.npos) return std::nullopt;
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
 // "N" or "WxH".
 std::optional<TPictureSize> ReadSize(std::string_view text) {
     const size_t cross = text.find('x');
-    const std::optional<int> width = ReadCount(text.substr(0, cross), 1, MaxPictureSide);
+    const std::optional<int> width = ReadWholeNumber(text.substr(0, cross), 1, MaxPictureSide);
     const std::optional<int> height =
-        cross == text.npos ? width : ReadCount(text.substr(cross + 1), 1, MaxPictureSide);
+        cross == text.npos ? width : ReadWholeNumber(text.substr(cross + 1), 1, MaxPictureSide);
     if (!width || !height) return std::nullopt;
     return TPictureSize{*width, *height};
 }
@@ -451,7 +440,7 @@ std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
         run.Size = *size;
     }
     if (options.Turntable) {
-        const std::optional<int> frames = ReadCount(*options.Turntable, 1, MaxFrames);
+        const std::optional<int> frames = ReadWholeNumber(*options.Turntable, 1, MaxFrames);
         if (!frames) {
             error = "--turntable: not a number of frames from 1 to " + std::to_string(MaxFrames) +
                     ": " + Quoted(*options.Turntable);

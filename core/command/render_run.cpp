@@ -47,8 +47,22 @@ void PrintInfo(const TDrawingReport& report, std::string_view message) {
                 message.data());
 }
 
-// The sampled surface as a 3D file: the sampling's message and the output's failure are both
-// told, as for a picture.
+// Tells the drawing's (or sampling's) message and the output's failure, both when both came;
+// the exit status is the worse of the two.
+int FinishRun(std::string_view message, const std::string& writeError) {
+    int status = 0;
+    if (!message.empty()) {
+        PrintLine(stderr, message);
+        status = ExitMessage;
+    }
+    if (!writeError.empty()) {
+        PrintLine(stderr, "linpersp-render: " + writeError);
+        status = ExitUsage;
+    }
+    return FinishStandardOutput(status);
+}
+
+// The sampled surface as a 3D file, told as a picture is.
 int RunSurfaceExport(const TDrawingRun& run) {
     static TSurfaceSampling sampling;
     TDrawingInputs inputs;
@@ -64,20 +78,10 @@ int RunSurfaceExport(const TDrawingRun& run) {
     }
     if (run.Info)
         std::printf("triangles: %d\nmessage: %s\n", saved.Triangles, saved.Message.c_str());
-    int status = 0;
-    if (!saved.Message.empty()) {
-        PrintLine(stderr, saved.Message);
-        status = ExitMessage;
-    }
-    if (!saved.WriteError.empty()) {
-        PrintLine(stderr, "linpersp-render: " + saved.WriteError);
-        status = ExitUsage;
-    }
-    return FinishStandardOutput(status);
+    return FinishRun(saved.Message, saved.WriteError);
 }
 
-// One picture: the drawing's message and the output's failure are both told, and the exit
-// status is the worse of the two.
+// One picture.
 int RunDrawing(const TDrawingRun& run) {
     static TPicture picture; // some 750 KB and more: not on the stack
     TSavedPicture saved;
@@ -92,16 +96,7 @@ int RunDrawing(const TDrawingRun& run) {
     }
     const TDrawingEnd& end = saved.Drawing;
     if (run.Info) PrintInfo(end.Report, end.Message);
-    int status = 0;
-    if (!end.Message.empty()) {
-        PrintLine(stderr, end.Message);
-        status = ExitMessage;
-    }
-    if (!saved.WriteError.empty()) {
-        PrintLine(stderr, "linpersp-render: " + saved.WriteError);
-        status = ExitUsage;
-    }
-    return FinishStandardOutput(status);
+    return FinishRun(end.Message, saved.WriteError);
 }
 
 } // namespace

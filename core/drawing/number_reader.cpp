@@ -152,3 +152,12 @@ std::optional<double> ReadNumber(std::string_view text) {
     const TExtended value = Convert(significand, leadingPower);
     return StoreDouble(shape.Negative ? -value : value);
 }
+
+std::optional<int> ReadWholeNumber(std::string_view text, int low, int high) {
+    if (text.empty() || text.find_first_not_of("0123456789") != text.npos) return std::nullopt;
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
+    return value;
+}

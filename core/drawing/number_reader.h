@@ -12,3 +12,7 @@
 // subnormal silently. The size comes from where the digits stand and the exponent together,
 // whatever the count of digits, leading zeros or exponent digits.
 std::optional<double> ReadNumber(std::string_view text);
+
+// A whole number written with digits only (no sign, no blanks), from low to high; nothing for
+// any other text.
+std::optional<int> ReadWholeNumber(std::string_view text, int low, int high);

@@ -39,23 +39,11 @@ constexpr bool OnMesh(uint32_t line, int mesh) {
 // then triangle B = (P2, P3, P0) and its edges P2 P3 and P3 P0; last the diagonal P0 P2, only
 // where the cell folds from its front to its back side. Each facing test comes just before its
 // triangle, so a fault there leaves what came before drawn. Corners are indices 0 to 3.
-// Options other than the default mesh and shading leave out the edges not on the mesh's
-// grid lines, with the diagonal, and shade the triangles.
+// A mesh other than EveryEdge leaves out the sides not on its grid lines, and the diagonal;
+// shading darkens each triangle's colour.
 template <typename TDraw>
 void PaintCellSteps(const TQuad& quad, TPoint3D eye, const TSurfaceOptions& options, TDraw& draw) {
     const auto& [p0, p1, p2, p3] = quad.Corner;
-    if (options.Mesh == EveryEdge && !options.Shade) {
-        const bool frontA = FacesEye(p0, p1, p2, eye);
-        draw.Fill(std::array<int, 3>{0, 1, 2}, frontA ? FrontColor : BackColor);
-        draw.Edge(std::array<int, 2>{0, 1});
-        draw.Edge(std::array<int, 2>{1, 2});
-        const bool frontB = FacesEye(p2, p3, p0, eye);
-        draw.Fill(std::array<int, 3>{2, 3, 0}, frontB ? FrontColor : BackColor);
-        draw.Edge(std::array<int, 2>{2, 3});
-        draw.Edge(std::array<int, 2>{3, 0});
-        if (frontA != frontB) draw.Edge(std::array<int, 2>{0, 2});
-        return;
-    }
     const auto colour = [&](bool front, TPoint3D previous, TPoint3D corner, TPoint3D next) {
         const TColor side = front ? FrontColor : BackColor;
         return options.Shade ? ShadedColor(side, FacingCosine(previous, corner, next, eye)) : side;

@@ -38,9 +38,9 @@ struct TPointList {
     uint32_t Count = 0;
 
     // Room for one more point; a cell adds at most four.
-    void MakeRoom(int cellLimit) {
+    void MakeRoom() {
         if (Count == Points.size())
-            Points.resize(std::min<size_t>(4 * static_cast<size_t>(cellLimit),
+            Points.resize(std::min<size_t>(4 * static_cast<size_t>(CellLimit),
                                            std::max<size_t>(2 * Count, 2048)));
     }
 };
@@ -84,7 +84,7 @@ class TSurfacePoints {
         }
         const std::string_view message = EvaluatePoint(grid, r, s, corner);
         if (!message.empty()) return message;
-        list.MakeRoom(list.CellLimit);
+        list.MakeRoom();
         index = list.Count++;
         list.Points[index] = corner;
         entry = {Generation, rBits, sBits, corner, index};
@@ -303,23 +303,33 @@ std::string_view TSurfaceSampling::Place(TPoint3D eye, std::span<TQuad> quads, i
     if (!End.StepsSet) RaiseFloatFault(End.Fault);
     steps = Steps;
     const std::span<const TPoint3D> points = Points();
-    if (End.Kind == TSamplingEnd::TKind::Complete) {
-        // Placed in the order SortQuads gives them, each cell written once, in its place.
-        const std::span<TDepthKey> keys = DepthKeys(static_cast<size_t>(End.Cells));
-        try {
-            for (; cells < End.Cells; ++cells) {
-                const auto n = static_cast<uint32_t>(cells);
-                keys[n] = {SquaredDistance(eye, points[Store[n].PointIndex[0]]), n};
-            }
-        } catch (const TFloatFault&) {
-            // The list as the drawing left it before it was sorted: the cells in the walk's
-            // order, those before the fault with their depths.
-            for (uint32_t n = 0; n < keys.size(); ++n) {
-                ExpandCell(Store[n], points, quads[n]);
-                if (n < static_cast<uint32_t>(cells)) quads[n].Depth = keys[n].Depth;
-            }
-            throw;
+    const bool complete = End.Kind == TSamplingEnd::TKind::Complete;
+    const std::span<TDepthKey> keys = DepthKeys(static_cast<size_t>(End.Cells));
+    // The list as a drawing that ends here leaves it: the cells in the walk's order, those
+    // before the count with their depths, and the unfinished cell where the walk began one.
+    const auto placeInWalkOrder = [&] {
+        for (int n = 0; n < End.Cells; ++n) {
+            ExpandCell(Store[n], points, quads[n]);
+            if (n < cells) quads[n].Depth = keys[n].Depth;
         }
+        if (!complete && static_cast<size_t>(End.Cells) < quads.size())
+            quads[End.Cells] = Unfinished;
+    };
+    // The depth of each cell whose P0 the walk reached, in the walk's order: a depth that
+    // overflows ends the drawing there, before anything the walk met later.
+    double unfinishedDepth = 0;
+    try {
+        for (; cells < End.Cells; ++cells) {
+            const auto n = static_cast<uint32_t>(cells);
+            keys[n] = {SquaredDistance(eye, points[Store[n].PointIndex[0]]), n};
+        }
+        if (End.UnfinishedHasP0) unfinishedDepth = SquaredDistance(eye, Unfinished.Corner[0]);
+    } catch (const TFloatFault&) {
+        placeInWalkOrder();
+        throw;
+    }
+    if (complete) {
+        // Placed in the order SortQuads gives them, each cell written once, in its place.
         SortDepthKeys(keys);
         for (size_t k = 0; k < keys.size(); ++k) {
             ExpandCell(Store[keys[k].Cell], points, quads[k]);
@@ -327,15 +337,8 @@ std::string_view TSurfaceSampling::Place(TPoint3D eye, std::span<TQuad> quads, i
         }
         return {};
     }
-    for (int n = 0; n < End.Cells; ++n)
-        ExpandCell(Store[n], points, quads[n]);
-    // The unfinished cell too, where the walk began one.
-    if (static_cast<size_t>(End.Cells) < quads.size()) quads[End.Cells] = Unfinished;
-    // The depth of each cell whose P0 the walk reached, in the walk's order: a depth that
-    // overflows ends the drawing there, before anything the walk met later.
-    for (; cells < End.Cells; ++cells)
-        quads[cells].Depth = SquaredDistance(eye, quads[cells].Corner[0]);
-    if (End.UnfinishedHasP0) quads[cells].Depth = SquaredDistance(eye, quads[cells].Corner[0]);
+    placeInWalkOrder();
+    if (End.UnfinishedHasP0) quads[cells].Depth = unfinishedDepth;
     if (End.Kind == TSamplingEnd::TKind::Fault) RaiseFloatFault(End.Fault);
     return End.Message;
 }

@@ -2,22 +2,9 @@
 #include "core/drawing/surface_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
-namespace {
-
-// Digits only, from low to high.
-std::optional<int> ReadWholeNumber(std::string_view text, int low, int high) {
-    if (text.empty() || text.find_first_not_of("0123456789") != text.npos) return std::nullopt;
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-} // namespace
+#include "core/drawing/number_reader.h"
 
 std::optional<TGridSize> ReadGrid(std::string_view text) {
     const size_t cross = text.find('x');

@@ -4,16 +4,12 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
-
-bool EndsWithAnyCase(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    return std::equal(ending.begin(), ending.end(), text.end() - ending.size(), [](char a, char b) {
+bool EndsWithAnyCase(std::string_view name, std::string_view ending) {
+    if (name.size() < ending.size()) return false;
+    return std::equal(ending.begin(), ending.end(), name.end() - ending.size(), [](char a, char b) {
         return a == std::tolower(static_cast<unsigned char>(b));
     });
 }
-
-} // namespace
 
 std::optional<TPictureFormat> FormatOfName(std::string_view name) {
     for (const TFormatName& row : PictureFormats) {

@@ -27,6 +27,9 @@ constexpr const TFormatName& FormatName(TPictureFormat format) {
     return PictureFormats[static_cast<int>(format)];
 }
 
+// Whether the name ends in the ending (lower case), in any case: "x.PNG" ends in ".png".
+bool EndsWithAnyCase(std::string_view name, std::string_view ending);
+
 // The format whose extension ends the name, in any case ("x.PNG"); nothing for another name.
 std::optional<TPictureFormat> FormatOfName(std::string_view name);
 

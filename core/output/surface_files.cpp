@@ -1,8 +1,6 @@
 // Writing the sampled surface's triangles as OBJ, binary STL or PLY.
 #include "core/output/surface_files.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -11,21 +9,16 @@
 
 #include "core/numeric/float_fault.h"
 #include "core/numeric/portable.h"
+#include "core/output/picture_format.h"
 
 namespace {
-
-bool EndsWithAnyCase(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    return std::equal(ending.begin(), ending.end(), text.end() - ending.size(), [](char a, char b) {
-        return a == std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 // A cell's two triangles as corner numbers, in the drawing's order.
 constexpr std::array<std::array<int, 3>, 2> CellTriangles{{{0, 1, 2}, {2, 3, 0}}};
 
-// Bytes in little-endian order, whatever the machine's.
-class TLittleEndian {
+// A file's bytes gathered and written a megabyte at a time; numbers in little-endian order,
+// whatever the machine's.
+class TOutputBytes {
   public:
     void U32(uint32_t value) {
         for (int k = 0; k < 4; ++k)
@@ -69,7 +62,7 @@ std::array<double, 3> UnitNormal(TPoint3D a, TPoint3D b, TPoint3D c) {
 
 bool WriteStl(std::span<const TSampledCell> cells, std::span<const TPoint3D> points,
               std::FILE* file) {
-    TLittleEndian out;
+    TOutputBytes out;
     std::string header = "linpersp surface";
     header.resize(80, ' ');
     out.Text(header);
@@ -122,7 +115,7 @@ void AppendNumber(std::string& text, double value) {
 bool WriteObj(std::span<const TSampledCell> cells, std::span<const TPoint3D> points,
               std::FILE* file) {
     const TUsedPoints used = UsedPoints(cells, points.size());
-    TLittleEndian out;
+    TOutputBytes out;
     out.Text("# linpersp surface: " + std::to_string(used.Order.size()) + " vertices, " +
              std::to_string(2 * cells.size()) + " triangles\n");
     for (const uint32_t index : used.Order) {
@@ -153,7 +146,7 @@ bool WriteObj(std::span<const TSampledCell> cells, std::span<const TPoint3D> poi
 bool WritePly(std::span<const TSampledCell> cells, std::span<const TPoint3D> points,
               std::FILE* file) {
     const TUsedPoints used = UsedPoints(cells, points.size());
-    TLittleEndian out;
+    TOutputBytes out;
     out.Text("ply\nformat binary_little_endian 1.0\ncomment linpersp surface\nelement vertex " +
              std::to_string(used.Order.size()) +
              "\nproperty double x\nproperty double y\nproperty double z\nelement face " +
