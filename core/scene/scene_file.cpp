@@ -39,36 +39,6 @@ std::optional<TSceneChoice> FindChoice(std::string_view name) {
     return std::nullopt;
 }
 
-// Sets the choice from its value's text; false, with the reason, for a value it does not take.
-bool ReadChoice(TSceneChoice choice, const std::string& value, TSurfaceOptions& options,
-                std::string& reason) {
-    const std::string quoted = "'" + value + "'";
-    switch (choice) {
-    case TSceneChoice::Grid:
-        if (const std::optional<TGridSize> grid = ReadGrid(value)) {
-            options.Grid = *grid;
-            return true;
-        }
-        reason = "grid: not a grid: " + quoted + " (" + std::string(GridExpected) + ")";
-        return false;
-    case TSceneChoice::Mesh:
-        if (const std::optional<int> mesh = ReadMesh(value)) {
-            options.Mesh = *mesh;
-            return true;
-        }
-        reason = "mesh: not a mesh: " + quoted + " (" + std::string(MeshExpected) + ")";
-        return false;
-    case TSceneChoice::Shade:
-        if (const std::optional<bool> shade = ReadSwitch(value)) {
-            options.Shade = *shade;
-            return true;
-        }
-        reason = "shade: not on or off: " + quoted;
-        return false;
-    }
-    return false;
-}
-
 // "name" given a second time on this line.
 std::string GivenTwice(std::string_view name, int first) {
     return std::string(name) + " is given twice (first on line " + std::to_string(first) + ")";
@@ -164,6 +134,39 @@ std::string Quote(std::string_view value) {
 
 } // namespace
 
+bool ReadSceneChoice(TSceneChoice choice, std::string_view value, TSurfaceOptions& options) {
+    switch (choice) {
+    case TSceneChoice::Grid: {
+        const std::optional<TGridSize> grid = ReadGrid(value);
+        if (grid) options.Grid = *grid;
+        return grid.has_value();
+    }
+    case TSceneChoice::Mesh: {
+        const std::optional<int> mesh = ReadMesh(value);
+        if (mesh) options.Mesh = *mesh;
+        return mesh.has_value();
+    }
+    case TSceneChoice::Shade: {
+        const std::optional<bool> shade = ReadSwitch(value);
+        if (shade) options.Shade = *shade;
+        return shade.has_value();
+    }
+    }
+    return false;
+}
+
+std::string NotAChoice(TSceneChoice choice, std::string_view quoted) {
+    switch (choice) {
+    case TSceneChoice::Grid:
+        return "not a grid: " + std::string(quoted) + " (" + std::string(GridExpected) + ")";
+    case TSceneChoice::Mesh:
+        return "not a mesh: " + std::string(quoted) + " (" + std::string(MeshExpected) + ")";
+    case TSceneChoice::Shade:
+        return "not " + std::string(SwitchExpected) + ": " + std::string(quoted);
+    }
+    return {};
+}
+
 std::optional<TScene> ReadSceneText(std::string_view text, std::string_view fileName,
                                     std::string& error) {
     TScene scene;
@@ -190,7 +193,10 @@ std::optional<TScene> ReadSceneText(std::string_view text, std::string_view file
         if (const std::optional<TSceneChoice> choice = FindChoice(parsed->first)) {
             int& given = scene.ChoiceLine[static_cast<int>(*choice)];
             if (given != 0) reason = GivenTwice(parsed->first, given);
-            if (given != 0 || !ReadChoice(*choice, parsed->second, scene.Options, reason)) {
+            if (given == 0 && !ReadSceneChoice(*choice, parsed->second, scene.Options))
+                reason = std::string(SceneChoiceNames[static_cast<size_t>(*choice)]) + ": " +
+                         NotAChoice(*choice, "'" + parsed->second + "'");
+            if (!reason.empty()) {
                 error = At(fileName, number, reason);
                 return std::nullopt;
             }

@@ -27,6 +27,14 @@ constexpr size_t MaxSceneBytes = 1 << 20;
 enum class TSceneChoice { Grid, Mesh, Shade };
 constexpr std::array<std::string_view, 3> SceneChoiceNames{"grid", "mesh", "shade"};
 
+// Sets the choice from its value's text ("160x40", "4", "on"); false, changing nothing, for a
+// value it does not take.
+bool ReadSceneChoice(TSceneChoice choice, std::string_view value, TSurfaceOptions& options);
+
+// Why a value, already quoted as the message shows it, is not the choice's: "not a grid:
+// '0x5' (RxS, ...)", "not a mesh: ...", "not on or off: 'yes'".
+std::string NotAChoice(TSceneChoice choice, std::string_view quoted);
+
 struct TScene {
     TPanelTexts Texts;                 // the defaults where the file gives no value
     std::array<int, EditCount> Line{}; // the line (from 1) that gave each input; 0 for none

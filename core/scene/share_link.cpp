@@ -83,37 +83,6 @@ std::optional<size_t> FindName(std::string_view name) {
     return std::nullopt;
 }
 
-// Sets the choice from a link's value; false, with the reason, for a value it does not take.
-bool ReadChoice(TSceneChoice choice, const std::string& value, TSurfaceOptions& options,
-                std::string& error) {
-    switch (choice) {
-    case TSceneChoice::Grid:
-        if (const std::optional<TGridSize> grid = ReadGrid(value)) {
-            options.Grid = *grid;
-            return true;
-        }
-        error = "the link's grid is not a grid: " + Quoted(value) + " (" +
-                std::string(GridExpected) + ")";
-        return false;
-    case TSceneChoice::Mesh:
-        if (const std::optional<int> mesh = ReadMesh(value)) {
-            options.Mesh = *mesh;
-            return true;
-        }
-        error = "the link's mesh is not a mesh: " + Quoted(value) + " (" +
-                std::string(MeshExpected) + ")";
-        return false;
-    case TSceneChoice::Shade:
-        if (const std::optional<bool> shade = ReadSwitch(value)) {
-            options.Shade = *shade;
-            return true;
-        }
-        error = "the link's shade is not " + std::string(SwitchExpected) + ": " + Quoted(value);
-        return false;
-    }
-    return false;
-}
-
 void AppendPair(std::string& fragment, std::string_view name, std::string_view value) {
     if (!fragment.empty()) fragment += '&';
     AppendEncoded(fragment, name);
@@ -181,9 +150,12 @@ std::optional<TSharedScene> ReadShareFragment(std::string_view fragment, std::st
         given[*index] = true;
         if (*index < EditCount)
             scene.Texts.Text[*index] = *value;
-        else if (!ReadChoice(static_cast<TSceneChoice>(*index - EditCount), *value, scene.Options,
-                             error))
+        else if (const auto choice = static_cast<TSceneChoice>(*index - EditCount);
+                 !ReadSceneChoice(choice, *value, scene.Options)) {
+            error = "the link's " + std::string(ChoiceName(choice)) + " is " +
+                    NotAChoice(choice, Quoted(*value));
             return std::nullopt;
+        }
     }
     return scene;
 }
