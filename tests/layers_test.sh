@@ -31,9 +31,11 @@ check_layer core/numeric core/numeric/
 check_layer core/formula core/numeric/ core/formula/
 check_layer core/raster core/raster/
 check_layer core/perspective core/numeric/ core/raster/ core/perspective/
-check_layer core/drawing core/numeric/ core/formula/ core/raster/ core/perspective/ core/drawing/
-check_layer core/output core/numeric/ core/formula/ core/raster/ core/perspective/ core/drawing/ \
-    core/output/
+check_layer core/hiding core/numeric/ core/raster/ core/perspective/ core/hiding/
+check_layer core/drawing core/numeric/ core/formula/ core/raster/ core/perspective/ core/hiding/ \
+    core/drawing/
+check_layer core/output core/numeric/ core/formula/ core/raster/ core/perspective/ core/hiding/ \
+    core/drawing/ core/output/
 check_layer core/scene core/drawing/ core/output/ core/scene/
 check_layer core/command core/numeric/ core/formula/ core/drawing/ core/output/ core/scene/ \
     core/command/

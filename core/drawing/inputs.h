@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "core/drawing/scene_objects.h"
 #include "core/drawing/surface_options.h"
 
 // The inputs, in the order in which ReadParameters reads them.
@@ -93,5 +95,7 @@ struct TDrawingInputs {
     double D = 0;    // centre distance
     // The formula texts, verbatim: views of the texts they were read from.
     std::string_view RovX, RovY, RovZ;
-    TSurfaceOptions Options; // the grid, the mesh and the shading
+    TSurfaceOptions Options; // the grid, the mesh and the shading, the hiding and the axes
+    // The objects the scene adds to the panel's surface: views of objects held elsewhere.
+    std::span<const TSceneObject> Objects;
 };

@@ -91,10 +91,10 @@ std::vector<TPointPixel> DrawingPixels;
 } // namespace
 
 void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
-               const TSurfaceOptions& options, TPicture& picture) {
+               const TSurfaceOptions& options, TPicture& picture, const TSideColours& sides) {
     TCornerPixels corners(camera, mapping, quad.Corner);
     TRequestedCorners draw(corners, picture);
-    PaintCellSteps(quad, camera.Eye, options, draw);
+    PaintCellSteps(quad, camera.Eye, options, draw, sides);
 }
 
 bool PaintSurface(std::span<const TQuad> cells, std::span<const TPoint3D> points,

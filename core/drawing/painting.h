@@ -41,11 +41,13 @@ constexpr bool OnMesh(uint32_t line, int mesh) {
 // triangle, so a fault there leaves what came before drawn. Corners are indices 0 to 3.
 // A mesh other than EveryEdge leaves out the sides not on its grid lines, and the diagonal;
 // shading darkens each triangle's colour.
+// The sides take the given colours.
 template <typename TDraw>
-void PaintCellSteps(const TQuad& quad, TPoint3D eye, const TSurfaceOptions& options, TDraw& draw) {
+void PaintCellSteps(const TQuad& quad, TPoint3D eye, const TSurfaceOptions& options, TDraw& draw,
+                    const TSideColours& sides = SideColours) {
     const auto& [p0, p1, p2, p3] = quad.Corner;
     const auto colour = [&](bool front, TPoint3D previous, TPoint3D corner, TPoint3D next) {
-        const TColor side = front ? FrontColor : BackColor;
+        const TColor side = front ? sides.Front : sides.Back;
         return options.Shade ? ShadedColor(side, FacingCosine(previous, corner, next, eye)) : side;
     };
     const int mesh = options.Mesh;
@@ -62,7 +64,8 @@ void PaintCellSteps(const TQuad& quad, TPoint3D eye, const TSurfaceOptions& opti
 
 // The cell's steps painted into the picture, each corner projected once for the cell.
 void PaintQuad(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
-               const TSurfaceOptions& options, TPicture& picture);
+               const TSurfaceOptions& options, TPicture& picture,
+               const TSideColours& sides = SideColours);
 
 // Paints the cells, whose corners are the points their PointIndex names, from the last to the
 // first, asking the host for a repaint after every

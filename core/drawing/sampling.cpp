@@ -181,12 +181,12 @@ std::string_view WalkGrid(const TSurfaceFormulas& formulas, const TParameterLimi
                           const TGridSteps& steps, TGridSize grid, std::vector<TSampledCell>& cells,
                           TQuad& current, TPointList& points,
                           const std::function<bool()>& cancelled, TWalkPosition& position,
-                          bool& stopped) {
+                          TRunningParameters& at, bool& stopped) {
     if (!WalkTables) WalkTables = std::make_unique<TWalkTables>();
     TWalkTables& tables = *WalkTables;
     tables.Points.NewDrawing(grid.S);
     tables.Grid.Prepare(formulas.X, formulas.Y, formulas.Z, grid.S);
-    TRunningParameters at{limits.R1, 0};
+    at = {limits.R1, 0};
     uint32_t column = 0;
     do {
         at.S = limits.S1;
@@ -277,6 +277,7 @@ void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bo
     if (Store.size() < usual) Store.resize(usual);
     if (PointStore.size() < usual + usual / 16) PointStore.resize(usual + usual / 16);
     bool stopped = false;
+    TRunningParameters at;
     try {
         Steps = SetSteps(inputs.Limits, Grid);
         End.StepsSet = true;
@@ -284,7 +285,7 @@ void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bo
         End.Message = CompileSurface(inputs, formulas);
         if (End.Message.empty())
             End.Message = WalkGrid(formulas, inputs.Limits, Steps, Grid, Store, Unfinished, points,
-                                   cancelled, position, stopped);
+                                   cancelled, position, at, stopped);
         if (!End.Message.empty()) End.Kind = TSamplingEnd::TKind::Message;
     } catch (const TFloatFault& fault) {
         End.Kind = TSamplingEnd::TKind::Fault;
@@ -292,6 +293,8 @@ void TSurfaceSampling::Walk(const TDrawingInputs& inputs, const std::function<bo
     }
     End.Cells = position.Cells;
     End.UnfinishedHasP0 = position.HasP0;
+    End.EndR = at.R;
+    End.EndS = at.S;
     PointCount = points.Count;
     Valid = !stopped;
 }

@@ -47,6 +47,9 @@ struct TSamplingEnd {
     bool StepsSet = false;        // false: the steps themselves faulted, before any formula
     int Cells = 0;                // cells finished
     bool UnfinishedHasP0 = false; // the end came after P0 of cell Cells was evaluated
+    // The parameters of the evaluation that ended the walk with a message or a fault.
+    double EndR = 0;
+    double EndS = 0;
 };
 
 // A finished cell of a walk: its corners' places in the list of points, and its grid lines.

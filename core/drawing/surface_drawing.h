@@ -8,6 +8,7 @@
 #include "core/drawing/drawing_host.h"
 #include "core/drawing/inputs.h"
 #include "core/drawing/sampling.h"
+#include "core/drawing/scene_objects.h"
 #include "core/raster/picture.h"
 
 // How far a drawing got; kept up to date while it runs, so it is valid after a fault too.
@@ -17,6 +18,8 @@ struct TDrawingReport {
     TGridSteps Steps;         // the steps of r and s, once set
     std::string_view Message; // the message shown, "" when none
     bool Cancelled = false;   // stopped at the host's request
+    TMessageSource Source;    // where the message or the fault came from
+    int Pieces = 0;           // the shapes the exact hiding cut the scene's triangles into
 };
 
 // Draws the surface of the inputs into the picture, compiling and sampling anew (the sampling

@@ -34,6 +34,12 @@ std::optional<bool> ReadSwitch(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<THiding> ReadHiding(std::string_view text) {
+    if (text == "order") return THiding::Order;
+    if (text == "exact") return THiding::Exact;
+    return std::nullopt;
+}
+
 int CellLimit(TGridSize grid) {
     constexpr int DefaultLimit = 50001;
     return std::max(DefaultLimit, 2 * (grid.R + 2) * (grid.S + 2));

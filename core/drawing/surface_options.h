@@ -20,6 +20,11 @@ constexpr int MaxGridSide = 1000;
 // The grids offered as ready choices, the default first.
 constexpr std::array<TGridSize, 4> GridChoices{{{80, 20}, {160, 40}, {320, 80}, {640, 160}}};
 
+// How hidden parts are removed: by painting the cells, curve segments and points of every
+// object far to near by their depth keys (the program's way), or exactly: what is nearest the
+// eye at each point of the picture is shown, also where surfaces cross.
+enum class THiding { Order, Exact };
+
 // The mesh that draws every side of every cell and, where a cell folds from its front to its
 // back side, its diagonal.
 constexpr int EveryEdge = -1;
@@ -31,6 +36,10 @@ struct TSurfaceOptions {
     int Mesh = EveryEdge;
     // Each triangle's colour darkened by the angle between its normal and the eye's direction.
     bool Shade = false;
+    // How hidden parts are removed.
+    THiding Hiding = THiding::Order;
+    // The three coordinate axes drawn with arrowheads and their letters.
+    bool Axes = false;
     bool operator==(const TSurfaceOptions&) const = default;
 };
 
@@ -50,10 +59,17 @@ constexpr std::string_view SwitchText(bool on) {
     return on ? "on" : "off";
 }
 
+// "order" or "exact"; nothing for any other text.
+std::optional<THiding> ReadHiding(std::string_view text);
+constexpr std::string_view HidingText(THiding hiding) {
+    return hiding == THiding::Exact ? "exact" : "order";
+}
+
 // What ReadGrid and ReadMesh take, for messages.
 constexpr std::string_view GridExpected = "RxS, each side a whole number from 1 to 1000";
 constexpr std::string_view MeshExpected = "a whole number of at least 0, or all";
 constexpr std::string_view SwitchExpected = "on or off";
+constexpr std::string_view HidingExpected = "order or exact";
 
 // The cells a walk over the grid may take before it is taken for one that would not end (a
 // step that vanishes against the running value): room for the grid twice over, and never less

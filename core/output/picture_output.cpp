@@ -8,6 +8,8 @@
 #include "core/drawing/colours.h"
 #include "core/drawing/parameters.h"
 #include "core/drawing/quads.h"
+#include "core/drawing/scene_drawing.h"
+#include "core/drawing/scene_painting.h"
 #include "core/formula/messages.h"
 #include "core/numeric/float_fault.h"
 #include "core/output/raster_files.h"
@@ -17,6 +19,13 @@
 #include "core/perspective/pixel_mapping.h"
 
 namespace {
+
+// The scene that DrawPicture draws, kept from one picture to the next: the frames of a
+// turntable are views of one scene, sampled once; the vector pictures read its list.
+TSceneSampling& PictureScene() {
+    static TSceneSampling scene;
+    return scene;
+}
 
 // Whether the painting has begun: it changes a pixel with its first shape, while a fault
 // before it (in sampling, say) leaves the cleared picture as it was.
@@ -40,8 +49,14 @@ void TraceDrawing(const TDrawingInputs& inputs, const TPicture& picture, const T
         const TPixelMapping mapping =
             SetWindow(picture, window.X1, window.X2, window.Y1, window.Y2);
         const TCamera camera = SetCamera(inputs.Alfa, inputs.Beta, inputs.D);
-        TraceSurface(Quads().first(end.Report.Cells), camera, mapping, inputs.Options, picture,
-                     sink);
+        if (IsPlainScene(inputs)) {
+            TraceSurface(Quads().first(end.Report.Cells), camera, mapping, inputs.Options,
+                         picture, sink);
+            return;
+        }
+        TVectorCanvas canvas(camera, mapping, picture, sink);
+        int repaints = 0;
+        PaintScene(PictureScene().Work().Painting, canvas, nullptr, repaints);
     } catch (const TFloatFault&) {
         // Where the painting stopped.
     }
@@ -61,11 +76,8 @@ TDrawingEnd DrawPicture(const TDrawingInputs& inputs, TPictureSize size, TPictur
                    std::clamp(size.Height, 1, MaxPictureSide));
     TDrawingEnd end;
     TNoWindowHost host;
-    // Kept from one picture to the next: the frames of a turntable are views of one surface,
-    // sampled once.
-    static TSurfaceSampling sampling;
     try {
-        DrawView(inputs, sampling, picture, host, end.Report);
+        DrawSceneView(inputs, PictureScene(), picture, host, end.Report);
         end.Message = end.Report.Message;
     } catch (const TFloatFault& fault) {
         end.Message = FloatFaultMessage(fault);
@@ -125,8 +137,16 @@ TSavedPicture SavePicture(const TDrawingInputs& inputs, TPictureSize size, TPict
 TSavedPicture SavePicture(const TPanelTexts& texts, const TSurfaceOptions& options,
                           TPictureSize size, TPictureFormat format, const TOutputTarget& target,
                           TPicture& picture, TAfterFault afterFault) {
+    return SavePicture(texts, options, {}, size, format, target, picture, afterFault);
+}
+
+TSavedPicture SavePicture(const TPanelTexts& texts, const TSurfaceOptions& options,
+                          std::span<const TSceneObject> objects, TPictureSize size,
+                          TPictureFormat format, const TOutputTarget& target, TPicture& picture,
+                          TAfterFault afterFault) {
     TDrawingInputs inputs;
     inputs.Options = options;
+    inputs.Objects = objects;
     TSavedPicture saved;
     if (ReadInputs(texts, inputs, saved.Drawing))
         return SavePicture(inputs, size, format, target, picture, afterFault);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "core/drawing/inputs.h"
@@ -24,8 +25,9 @@ struct TDrawingEnd {
     bool Fault = false;  // a fault stopped the drawing: the picture holds what was painted
 };
 
-// Sizes the picture (each side clamped into 1..MaxPictureSide) and draws the inputs into it
-// as Start draws them into the view window. The inputs' formula texts must outlive the call.
+// Sizes the picture (each side clamped into 1..MaxPictureSide) and draws the inputs' scene into
+// it as Start draws it into the view window (end.Report.Source tells where a message came
+// from). The inputs' formula texts and objects must outlive the call.
 TDrawingEnd DrawPicture(const TDrawingInputs& inputs, TPictureSize size, TPicture& picture);
 
 // Reads the fourteen texts into inputs, as Start reads them: false, with the message in end,
@@ -62,6 +64,12 @@ struct TSavedPicture {
 TSavedPicture SavePicture(const TPanelTexts& texts, const TSurfaceOptions& options,
                           TPictureSize size, TPictureFormat format, const TOutputTarget& target,
                           TPicture& picture, TAfterFault afterFault = TAfterFault::KeepFile);
+
+// The same for a scene: the panel's texts and the objects it adds.
+TSavedPicture SavePicture(const TPanelTexts& texts, const TSurfaceOptions& options,
+                          std::span<const TSceneObject> objects, TPictureSize size,
+                          TPictureFormat format, const TOutputTarget& target, TPicture& picture,
+                          TAfterFault afterFault = TAfterFault::KeepFile);
 
 // The same from inputs already read.
 TSavedPicture SavePicture(const TDrawingInputs& inputs, TPictureSize size, TPictureFormat format,

@@ -64,3 +64,9 @@ void TraceSurface(std::span<const TQuad> cells, const TCamera& camera, const TPi
         PaintCellSteps(cells[i], camera.Eye, options, cell);
     }
 }
+
+void TraceCell(const TQuad& quad, const TCamera& camera, const TPixelMapping& mapping,
+               const TCellStyle& style, const TPicture& picture, TVectorSink& sink) {
+    TCellTracer cell(camera, mapping, picture, quad, sink);
+    PaintCellSteps(quad, camera.Eye, style.Options, cell, style.Colours);
+}

@@ -42,6 +42,12 @@ std::string HexColour(TColor colour) {
     return hex.data();
 }
 
+// A class's line width: ";stroke-width:2".
+void StyleWidth(std::string& style, double width) {
+    style += ";stroke-width:";
+    AppendNumber(style, width, 3);
+}
+
 bool WriteAll(std::FILE* file, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
@@ -54,34 +60,54 @@ void TVectorPicture::Triangle(const std::array<TVectorPoint, 3>& corners, TColor
 }
 
 void TVectorPicture::Segment(TVectorPoint from, TVectorPoint to, TColor colour) {
-    if (!Line.empty() && (Line.back() != from || LineColour != colour)) EndLine();
+    Gather(from, to, colour, 1);
+}
+
+void TVectorPicture::Stroke(TVectorPoint from, TVectorPoint to, double width, TColor colour) {
+    Gather(from, to, colour, width);
+}
+
+void TVectorPicture::Polygon(std::span<const TVectorPoint> corners, TColor colour) {
+    EndLine();
+    AddPolygon(corners, colour);
+}
+
+void TVectorPicture::Dot(TVectorPoint centre, double diameter, TColor colour) {
+    EndLine();
+    AddDot(centre, diameter, colour);
+}
+
+void TVectorPicture::Gather(TVectorPoint from, TVectorPoint to, TColor colour, double width) {
+    if (!Line.empty() && (Line.back() != from || LineColour != colour || LineWidth != width))
+        EndLine();
     if (Line.empty()) {
         Line.push_back(from);
         LineColour = colour;
+        LineWidth = width;
     }
     Line.push_back(to);
 }
 
 void TVectorPicture::EndLine() {
     if (Line.empty()) return;
-    AddLine(Line, LineColour);
+    AddLine(Line, LineColour, LineWidth);
     Line.clear();
 }
 
 // The shapes go into the body as they come; the style sheet, which names each colour once,
 // can only be written before them when all are known.
-std::string TSvgPicture::ClassOf(TColor colour, bool filled) {
+std::string TSvgPicture::ClassOf(const TClass& style) {
     size_t index = 0;
-    while (index < Classes.size() && Classes[index] != std::pair{colour, filled})
+    while (index < Classes.size() && Classes[index] != style)
         ++index;
-    if (index == Classes.size()) Classes.emplace_back(colour, filled);
+    if (index == Classes.size()) Classes.push_back(style);
     std::string name = "c";
     name += std::to_string(index);
     return name;
 }
 
 void TSvgPicture::AddTriangle(const std::array<TVectorPoint, 3>& corners, TColor colour) {
-    Body += "<path class=\"" + ClassOf(colour, true) + "\" d=\"M";
+    Body += "<path class=\"" + ClassOf({colour, TPaint::Triangle}) + "\" d=\"M";
     AppendPoint(Body, corners[0]);
     Body += 'L';
     AppendPoint(Body, corners[1]);
@@ -90,8 +116,27 @@ void TSvgPicture::AddTriangle(const std::array<TVectorPoint, 3>& corners, TColor
     Body += "Z\"/>\n";
 }
 
-void TSvgPicture::AddLine(const std::vector<TVectorPoint>& points, TColor colour) {
-    Body += "<path class=\"" + ClassOf(colour, false) + "\" d=\"M";
+void TSvgPicture::AddPolygon(std::span<const TVectorPoint> corners, TColor colour) {
+    Body += "<path class=\"" + ClassOf({colour, TPaint::Piece}) + "\" d=\"M";
+    for (size_t i = 0; i < corners.size(); ++i) {
+        if (i > 0) Body += 'L';
+        AppendPoint(Body, corners[i]);
+    }
+    Body += "Z\"/>\n";
+}
+
+void TSvgPicture::AddDot(TVectorPoint centre, double diameter, TColor colour) {
+    Body += "<circle class=\"" + ClassOf({colour, TPaint::Dot}) + "\" cx=\"";
+    AppendNumber(Body, centre.X, 3);
+    Body += "\" cy=\"";
+    AppendNumber(Body, centre.Y, 3);
+    Body += "\" r=\"";
+    AppendNumber(Body, diameter / 2, 3);
+    Body += "\"/>\n";
+}
+
+void TSvgPicture::AddLine(const std::vector<TVectorPoint>& points, TColor colour, double width) {
+    Body += "<path class=\"" + ClassOf({colour, TPaint::Line, width}) + "\" d=\"M";
     for (size_t i = 0; i < points.size(); ++i) {
         if (i > 0) Body += 'L';
         AppendPoint(Body, points[i]);
@@ -110,10 +155,14 @@ bool TSvgPicture::Finish(std::FILE* file) {
                        "\">\n<style>\npath{stroke-width:1;stroke-linecap:round;"
                        "stroke-linejoin:round}\n";
     for (size_t i = 0; i < Classes.size(); ++i) {
-        const auto& [colour, filled] = Classes[i];
-        const std::string hex = HexColour(colour);
-        head += ".c" + std::to_string(i) + "{fill:" + (filled ? hex : "none") + ";stroke:" + hex +
-                "}\n";
+        const TClass& style = Classes[i];
+        const std::string hex = HexColour(style.Colour);
+        const bool filled = style.Paint != TPaint::Line;
+        head += ".c" + std::to_string(i) + "{fill:" + (filled ? hex : "none") + ";stroke:" +
+                (style.Paint == TPaint::Dot ? "none" : hex);
+        if (style.Paint == TPaint::Piece) StyleWidth(head, PieceOutline);
+        if (style.Paint == TPaint::Line && style.LineWidth != 1) StyleWidth(head, style.LineWidth);
+        head += "}\n";
     }
     head += "</style>\n<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" +
             HexColour(Background) + "\"/>\n";
@@ -162,13 +211,21 @@ std::optional<TStream> ContentStream(const std::string& content) {
 
 void TPdfPicture::SetColours(TColor fill, TColor stroke) {
     if (Fill != fill) AppendPdfColour(Content, fill, "rg");
-    if (Stroke != stroke) AppendPdfColour(Content, stroke, "RG");
+    if (StrokeColour != stroke) AppendPdfColour(Content, stroke, "RG");
     Fill = fill;
-    Stroke = stroke;
+    StrokeColour = stroke;
+}
+
+void TPdfPicture::SetLineWidth(double width) {
+    if (width == LineWidth) return;
+    AppendNumber(Content, width, 3);
+    Content += " w\n";
+    LineWidth = width;
 }
 
 void TPdfPicture::AddTriangle(const std::array<TVectorPoint, 3>& corners, TColor colour) {
     SetColours(colour, colour);
+    SetLineWidth(1);
     AppendPoint(Content, corners[0]);
     Content += " m ";
     AppendPoint(Content, corners[1]);
@@ -177,8 +234,43 @@ void TPdfPicture::AddTriangle(const std::array<TVectorPoint, 3>& corners, TColor
     Content += " l h B\n"; // fill and outline
 }
 
-void TPdfPicture::AddLine(const std::vector<TVectorPoint>& points, TColor colour) {
+void TPdfPicture::AddPolygon(std::span<const TVectorPoint> corners, TColor colour) {
+    SetColours(colour, colour);
+    SetLineWidth(PieceOutline);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        AppendPoint(Content, corners[i]);
+        Content += i == 0 ? " m " : " l ";
+    }
+    Content += "h B\n";
+}
+
+// A circle as four cubic curves, each a quarter (the control points at 0.5523 of the radius).
+void TPdfPicture::AddDot(TVectorPoint centre, double diameter, TColor colour) {
+    SetColours(colour, StrokeColour.value_or(colour));
+    const double r = diameter / 2;
+    const double k = 0.5523 * r;
+    const auto at = [&](double x, double y) {
+        AppendPoint(Content, {centre.X + x, centre.Y + y});
+        Content += ' ';
+    };
+    at(r, 0);
+    Content += "m ";
+    const std::array<std::array<double, 6>, 4> quarters{{{r, k, k, r, 0, r},
+                                                          {-k, r, -r, k, -r, 0},
+                                                          {-r, -k, -k, -r, 0, -r},
+                                                          {k, -r, r, -k, r, 0}}};
+    for (const auto& q : quarters) {
+        at(q[0], q[1]);
+        at(q[2], q[3]);
+        at(q[4], q[5]);
+        Content += "c ";
+    }
+    Content += "f\n";
+}
+
+void TPdfPicture::AddLine(const std::vector<TVectorPoint>& points, TColor colour, double width) {
     SetColours(Fill.value_or(colour), colour);
+    SetLineWidth(width);
     for (size_t i = 0; i < points.size(); ++i) {
         AppendPoint(Content, points[i]);
         Content += i == 0 ? " m " : " l ";

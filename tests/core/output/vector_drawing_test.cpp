@@ -13,6 +13,7 @@
 #include "core/numeric/extended.h"
 #include "core/output/picture_output.h"
 #include "core/raster/raster.h"
+#include "core/raster/shapes.h"
 
 namespace {
 
@@ -29,6 +30,16 @@ class TRasterisingSink : public TVectorSink {
     void Segment(TVectorPoint from, TVectorPoint to, TColor colour) override {
         DrawLine(Picture, Pixel(from), Pixel(to), colour);
         ++Segments;
+    }
+    // The shapes of a scene's list are placed in the picture's own coordinates already.
+    void Polygon(std::span<const TVectorPoint> corners, TColor colour) override {
+        FillConvexPolygon(Picture, corners, colour);
+    }
+    void Stroke(TVectorPoint from, TVectorPoint to, double width, TColor colour) override {
+        FillCapsule(Picture, from, to, width / 2, colour);
+    }
+    void Dot(TVectorPoint centre, double diameter, TColor colour) override {
+        FillDisc(Picture, centre, diameter / 2, colour);
     }
 
     int Triangles = 0;

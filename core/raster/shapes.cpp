@@ -1,0 +1,154 @@
+// Shapes filled row by row: each row's span is where the horizontal line through the row's
+// pixel centres meets the shape, which is convex.
+#include "core/raster/shapes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "core/raster/raster.h"
+
+namespace {
+
+// Where a horizontal line meets a convex shape: from Low to High, or nowhere.
+struct TSpan {
+    double Low = std::numeric_limits<double>::infinity();
+    double High = -std::numeric_limits<double>::infinity();
+
+    void Take(double x) {
+        Low = std::min(Low, x);
+        High = std::max(High, x);
+    }
+    void Take(TSpan other) {
+        Low = std::min(Low, other.Low);
+        High = std::max(High, other.High);
+    }
+    bool Empty() const { return !(Low <= High); }
+};
+
+bool Finite(TVectorPoint p) {
+    return std::isfinite(p.X) && std::isfinite(p.Y);
+}
+
+// Where the line y = centre meets the convex polygon.
+TSpan PolygonSpan(std::span<const TVectorPoint> corners, double centre) {
+    TSpan span;
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const TVectorPoint p = corners[k];
+        const TVectorPoint q = corners[(k + 1) % corners.size()];
+        if (centre < std::min(p.Y, q.Y) || centre > std::max(p.Y, q.Y)) continue;
+        if (p.Y == q.Y) {
+            span.Take(p.X);
+            span.Take(q.X);
+        } else {
+            span.Take(p.X + (centre - p.Y) * (q.X - p.X) / (q.Y - p.Y));
+        }
+    }
+    return span;
+}
+
+TSpan DiscSpan(TVectorPoint centre, double radius, double row) {
+    TSpan span;
+    const double dy = row - centre.Y;
+    if (std::abs(dy) > radius) return span;
+    const double half = std::sqrt(radius * radius - dy * dy);
+    span.Take(centre.X - half);
+    span.Take(centre.X + half);
+    return span;
+}
+
+// Fills, for every row whose centre lies between top and bottom, the pixels whose centres lie
+// in spanOf(row centre).
+template <typename TSpanOf>
+void FillRows(TPicture& picture, double top, double bottom, TColor colour, TSpanOf&& spanOf) {
+    if (!(top <= bottom)) return;
+    const double first = std::max(0.0, std::ceil(top - 0.5));
+    const double last = std::min(picture.Height() - 1.0, std::floor(bottom - 0.5));
+    if (!(first <= last)) return;
+    const TPixelPattern pattern(colour);
+    for (int row = static_cast<int>(first); row <= static_cast<int>(last); ++row) {
+        const TSpan span = spanOf(row + 0.5);
+        if (span.Empty()) continue;
+        const double left = std::max(0.0, std::ceil(span.Low - 0.5));
+        const double right = std::min(picture.Width() - 1.0, std::floor(span.High - 0.5));
+        if (left <= right)
+            picture.FillRun(row, static_cast<int>(left), static_cast<int>(right), pattern);
+    }
+}
+
+// The pixel in which a point of the picture (clipped into it) lies.
+TPixelPoint PixelOf(const TPicture& picture, TVectorPoint p) {
+    const double x = std::clamp(std::floor(p.X), 0.0, picture.Width() - 1.0);
+    const double y = std::clamp(std::floor(p.Y), 0.0, picture.Height() - 1.0);
+    return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+}
+
+// Clips the segment to the picture's rectangle (Liang and Barsky); false when nothing is left.
+bool ClipToPicture(const TPicture& picture, TVectorPoint& a, TVectorPoint& b) {
+    double enter = 0;
+    double leave = 1;
+    const double dx = b.X - a.X;
+    const double dy = b.Y - a.Y;
+    const std::array<double, 4> p{-dx, dx, -dy, dy};
+    const std::array<double, 4> q{a.X, picture.Width() - a.X, a.Y, picture.Height() - a.Y};
+    for (size_t k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0) enter = std::max(enter, t);
+        else leave = std::min(leave, t);
+    }
+    if (enter > leave) return false;
+    const TVectorPoint from = a;
+    a = {from.X + enter * dx, from.Y + enter * dy};
+    b = {from.X + leave * dx, from.Y + leave * dy};
+    return true;
+}
+
+} // namespace
+
+void FillConvexPolygon(TPicture& picture, std::span<const TVectorPoint> corners, TColor colour) {
+    if (corners.empty() || !std::all_of(corners.begin(), corners.end(), Finite)) return;
+    double top = corners[0].Y;
+    double bottom = corners[0].Y;
+    for (const TVectorPoint& p : corners) {
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    FillRows(picture, top, bottom, colour,
+             [&](double row) { return PolygonSpan(corners, row); });
+}
+
+void DrawClippedLine(TPicture& picture, TVectorPoint a, TVectorPoint b, TColor colour) {
+    if (!Finite(a) || !Finite(b) || !ClipToPicture(picture, a, b)) return;
+    DrawLine(picture, PixelOf(picture, a), PixelOf(picture, b), colour);
+}
+
+void FillCapsule(TPicture& picture, TVectorPoint a, TVectorPoint b, double radius, TColor colour) {
+    if (!Finite(a) || !Finite(b) || !(radius > 0)) return;
+    const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (!(length > 0)) return FillDisc(picture, a, radius, colour);
+    // The rectangle around the segment, half the width to each side.
+    const double nx = -(b.Y - a.Y) / length * radius;
+    const double ny = (b.X - a.X) / length * radius;
+    const std::array<TVectorPoint, 4> band{{{a.X + nx, a.Y + ny},
+                                            {b.X + nx, b.Y + ny},
+                                            {b.X - nx, b.Y - ny},
+                                            {a.X - nx, a.Y - ny}}};
+    FillRows(picture, std::min(a.Y, b.Y) - radius, std::max(a.Y, b.Y) + radius, colour,
+             [&](double row) {
+                 TSpan span = PolygonSpan(band, row);
+                 span.Take(DiscSpan(a, radius, row));
+                 span.Take(DiscSpan(b, radius, row));
+                 return span;
+             });
+}
+
+void FillDisc(TPicture& picture, TVectorPoint centre, double radius, TColor colour) {
+    if (!Finite(centre) || !(radius > 0)) return;
+    FillRows(picture, centre.Y - radius, centre.Y + radius, colour,
+             [&](double row) { return DiscSpan(centre, radius, row); });
+}
