@@ -51,7 +51,7 @@ std::string Result;
 char* ResultFile = nullptr;
 size_t ResultFileSize = 0;
 
-TSurfaceSampling Sampling;
+TSceneSampling Sampling;
 TPicture Picture;
 std::vector<uint8_t> Rgba;
 
@@ -409,9 +409,9 @@ EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
         TWorkerHost host;
         TDrawingReport report;
         if (start != 0)
-            DrawSurface(inputs, Sampling, Picture, host, report);
+            DrawScene(inputs, Sampling, Picture, host, report);
         else
-            DrawView(inputs, Sampling, Picture, host, report);
+            DrawSceneView(inputs, Sampling, Picture, host, report);
         message = report.Message;
         if (!message.empty()) {
             status = DrawingMessage;
@@ -480,14 +480,14 @@ EMSCRIPTEN_KEEPALIVE int lp_save_surface(int format) {
         TDrawingEnd end;
         if (!ReadInputs(Texts, inputs, end)) return Refuse(end.Message);
         inputs.Options = Options;
-        if (!Sampling.Holds(inputs)) Sampling.Sample(inputs);
-        const TSamplingEnd& ending = Sampling.Ending();
-        if (const std::string message = SamplingMessage(ending); !message.empty())
-            return Refuse(message);
-        return SetResultFile([format](std::FILE* file) {
-            return WriteSurface(SurfaceFormats[static_cast<size_t>(format)].Format,
-                                Sampling.Cells(), Sampling.Points(), file);
+        TSavedSurface saved;
+        const int result = SetResultFile([&](std::FILE* file) {
+            saved = WriteSceneSurface(inputs, Sampling,
+                                      SurfaceFormats[static_cast<size_t>(format)].Format, file);
+            return saved.Message.empty() && saved.Written;
         });
+        if (!saved.Message.empty()) return Refuse(saved.Message);
+        return result;
     } catch (const std::bad_alloc&) {
         return RefuseForMemory();
     }

@@ -15,6 +15,7 @@
 
 #include "core/drawing/panel_layout.h"
 #include "core/drawing/parameters.h"
+#include "core/drawing/scene_drawing.h"
 #include "core/drawing/surface_drawing.h"
 #include "core/formula/messages.h"
 #include "core/numeric/float_fault.h"
@@ -219,9 +220,9 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
         const TDrawingOutcome outcome = Runner->Run(
             [&](TPicture& picture, TDrawingHost& host, TDrawingReport& report) {
                 if (kind == TDrawingKind::Start)
-                    DrawSurface(inputs, Sampling, picture, host, report);
+                    DrawScene(inputs, Sampling, picture, host, report);
                 else
-                    DrawView(inputs, Sampling, picture, host, report);
+                    DrawSceneView(inputs, Sampling, picture, host, report);
             },
             kind == TDrawingKind::Start);
         Draw3D->DeferExit(false);

@@ -13,6 +13,7 @@
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/sampling.h"
+#include "core/drawing/scene_sampling.h"
 #include "core/drawing/surface_options.h"
 
 class QLineEdit;
@@ -85,7 +86,8 @@ class TControl_Panel : public QWidget {
     bool HasDrawn() const { return Drawn; }
     // The surface as the drawings sampled it last, which others may reuse or sample anew
     // between drawings (never while Busy()).
-    TSurfaceSampling& SurfaceSampling() { return Sampling; }
+    TSurfaceSampling& SurfaceSampling() { return Sampling.Panel; }
+    TSceneSampling& SceneSampling() { return Sampling; }
 
     QLineEdit* Edit(TEdit edit) const { return Edits[static_cast<int>(edit)]; }
     QPushButton* StartButton() const { return Start_Button; }
@@ -126,7 +128,7 @@ class TControl_Panel : public QWidget {
     TViewMenu* Menu = nullptr;
     TDrawingInputs ReadInputs;
     TSurfaceOptions SurfaceOptions;
-    TSurfaceSampling Sampling;
+    TSceneSampling Sampling;
     TPanelTexts LastStart;
     TPanelTexts Shown;
     bool Drawing = false;

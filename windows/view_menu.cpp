@@ -174,7 +174,7 @@ void TViewMenu::ExportSurface() {
     if (!ReadInputs(texts, inputs, end))
         return ShowDrawingMessage(end.Message, end.Message != MsgCompileBadNumber);
     inputs.Options = Panel.Options();
-    TSurfaceSampling& sampling = Panel.SurfaceSampling();
+    TSceneSampling& sampling = Panel.SceneSampling();
     TSavedSurface saved;
     QApplication::setOverrideCursor(Qt::BusyCursor); // a fine grid takes a while to sample
     try {

@@ -64,7 +64,7 @@ int FinishRun(std::string_view message, const std::string& writeError) {
 
 // The sampled surface as a 3D file, told as a picture is.
 int RunSurfaceExport(const TDrawingRun& run) {
-    static TSurfaceSampling sampling;
+    static TSceneSampling sampling;
     TDrawingInputs inputs;
     TDrawingEnd readEnd;
     TSavedSurface saved;

@@ -48,3 +48,24 @@ TPanelTexts TextsOf(const TExample& example) {
         texts.Text[index] = std::string(example.Texts[index]);
     return texts;
 }
+
+std::vector<TSceneObject> ObjectsOf(const TExample& example) {
+    std::vector<TSceneObject> objects;
+    for (const TExampleObject& added : example.Objects) {
+        int number = added.Kind == TObjectKind::Surface ? 2 : 1;
+        for (const TSceneObject& before : objects) {
+            if (before.Kind == added.Kind) ++number;
+        }
+        TSceneObject object = NewSceneObject(added.Kind, number);
+        for (const TExampleField& field : added.Fields)
+            object.Text(field.Name) = std::string(field.Text);
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+TSurfaceOptions OptionsOf(const TExample& example, TSurfaceOptions options) {
+    options.Hiding = example.Hiding;
+    options.Axes = example.Axes;
+    return options;
+}

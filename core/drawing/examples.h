@@ -4,17 +4,42 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/drawing/inputs.h"
+
+// A field of an example's added object, by the name scene files give it, and its text.
+struct TExampleField {
+    std::string_view Name;
+    std::string_view Text;
+};
+
+// An object an example adds to the panel's surface: the fields that differ from the defaults
+// of its kind.
+struct TExampleObject {
+    TObjectKind Kind;
+    std::span<const TExampleField> Fields;
+};
 
 struct TExample {
     std::string_view Name;
     // The texts of the fourteen inputs, in the order of TEdit; Y2 as the panel derives it for
     // a view of 500 x 500 pixels.
     std::string_view Texts[EditCount];
+    // What a scene of several objects adds, and how it is best hidden and shown.
+    std::span<const TExampleObject> Objects = {};
+    THiding Hiding = THiding::Order;
+    bool Axes = false;
 };
 
 std::span<const TExample> Examples();
 
 // The example's texts as the inputs' texts.
 TPanelTexts TextsOf(const TExample& example);
+
+// The example's added objects, each with its kind's defaults (its colours by its number) and
+// the example's fields.
+std::vector<TSceneObject> ObjectsOf(const TExample& example);
+
+// The drawing's choices with the example's hiding and axes, the grid, mesh and shading kept.
+TSurfaceOptions OptionsOf(const TExample& example, TSurfaceOptions options);

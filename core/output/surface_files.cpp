@@ -205,22 +205,45 @@ bool WriteSurface(TSurfaceFormat format, std::span<const TSampledCell> cells,
     return false;
 }
 
-TSavedSurface SaveSurface(const TDrawingInputs& inputs, TSurfaceSampling& sampling,
-                          TSurfaceFormat format, const TOutputTarget& target) {
+namespace {
+
+// Samples the panel's surface where the scene does not hold it; its message or fault as saved.
+TSavedSurface SampleForFile(const TDrawingInputs& inputs, TSceneSampling& scene) {
     TSavedSurface saved;
-    TOutputFile file;
-    saved.WriteError = file.Open(target);
+    TSurfaceSampling& sampling = scene.Panel;
     if (!sampling.Holds(inputs)) sampling.Sample(inputs);
     saved.Message = SamplingMessage(sampling.Ending());
     saved.Fault = sampling.Ending().Kind == TSamplingEnd::TKind::Fault;
-    if (!saved.WriteError.empty() || !saved.Message.empty()) return saved;
+    return saved;
+}
+
+} // namespace
+
+TSavedSurface WriteSceneSurface(const TDrawingInputs& inputs, TSceneSampling& scene,
+                                TSurfaceFormat format, std::FILE* file) {
+    TSavedSurface saved = SampleForFile(inputs, scene);
+    if (!saved.Message.empty()) return saved;
+    const TSurfaceSampling& sampling = scene.Panel;
     errno = 0;
-    if (!WriteSurface(format, sampling.Cells(), sampling.Points(), file.Stream())) {
+    saved.Written = WriteSurface(format, sampling.Cells(), sampling.Points(), file);
+    if (saved.Written) saved.Triangles = static_cast<int>(2 * sampling.Cells().size());
+    return saved;
+}
+
+TSavedSurface SaveSurface(const TDrawingInputs& inputs, TSceneSampling& scene,
+                          TSurfaceFormat format, const TOutputTarget& target) {
+    TOutputFile file;
+    const std::string openError = file.Open(target);
+    TSavedSurface saved = SampleForFile(inputs, scene);
+    saved.WriteError = openError;
+    if (!saved.WriteError.empty() || !saved.Message.empty()) return saved;
+    saved = WriteSceneSurface(inputs, scene, format, file.Stream());
+    if (!saved.Written) {
         saved.WriteError = file.Fail(errno);
         return saved;
     }
     saved.WriteError = file.Commit();
     saved.Written = saved.WriteError.empty();
-    if (saved.Written) saved.Triangles = static_cast<int>(2 * sampling.Cells().size());
+    if (!saved.Written) saved.Triangles = 0;
     return saved;
 }

@@ -11,6 +11,7 @@
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/sampling.h"
+#include "core/drawing/scene_sampling.h"
 #include "core/output/output_file.h"
 
 enum class TSurfaceFormat { Obj, Stl, Ply };
@@ -54,14 +55,18 @@ std::string SamplingMessage(const TSamplingEnd& end);
 struct TSavedSurface {
     std::string Message;    // the sampling's message or fault text; "" when it was complete
     bool Fault = false;     // the message is a floating-point fault's text
+    TMessageSource Source;  // the object the message comes from
     std::string WriteError; // "" unless the target could not be written
     bool Written = false;   // the target holds the surface
     int Triangles = 0;      // written
 };
 
-// Samples the inputs' surface on their grid (reusing the sampling when it holds them) and
-// writes it to the target through a safe write (output_file.h). A sampling that ends with a
-// message or a fault writes nothing, and an existing file stays as it was. The view (angles,
-// distance, window) plays no part.
-TSavedSurface SaveSurface(const TDrawingInputs& inputs, TSurfaceSampling& sampling,
+// Samples the inputs' scene (reusing what the scene holds) and writes it to the target through
+// a safe write (output_file.h). A sampling that ends with a message or a fault writes nothing,
+// and an existing file stays as it was. The view (angles, distance, window) plays no part.
+TSavedSurface SaveSurface(const TDrawingInputs& inputs, TSceneSampling& scene,
                           TSurfaceFormat format, const TOutputTarget& target);
+
+// The same into an open file, written as it goes (nothing when the sampling fails).
+TSavedSurface WriteSceneSurface(const TDrawingInputs& inputs, TSceneSampling& scene,
+                                TSurfaceFormat format, std::FILE* file);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/surface_options.h"
@@ -40,6 +41,7 @@ struct TScene {
     std::array<int, EditCount> Line{}; // the line (from 1) that gave each input; 0 for none
     TSurfaceOptions Options;           // the defaults where the file gives no value
     std::array<int, 3> ChoiceLine{};   // the line that gave each choice, by TSceneChoice
+    std::vector<TSceneObject> Objects; // the objects the scene adds, in its order
 };
 
 // Reads a scene from a file's text; fileName only names it in messages. An unknown name, a

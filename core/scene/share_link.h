@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/surface_options.h"
@@ -18,6 +19,7 @@ constexpr size_t MaxShareFragmentBytes = 16 * 1024;
 struct TSharedScene {
     TPanelTexts Texts;
     TSurfaceOptions Options;
+    std::vector<TSceneObject> Objects; // the objects the scene adds, in its order
 };
 
 // The fragment (without its "#") that gives these texts and choices: the texts that differ
