@@ -249,7 +249,9 @@ std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error)
     return ReadSceneText(text, path, error);
 }
 
-std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options) {
+std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options,
+                      std::span<const TSceneObject> objects) {
+    (void)objects; // written by the sections' writer
     std::string text = "# linpersp scene: the inputs of a drawing, as typed into the control "
                        "panel\n";
     for (const TInputField& field : InputFields) {
@@ -269,8 +271,8 @@ std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options) 
 }
 
 std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts,
-                           const TSurfaceOptions& options) {
-    const std::string text = SceneText(texts, options);
+                           const TSurfaceOptions& options, std::span<const TSceneObject> objects) {
+    const std::string text = SceneText(texts, options, objects);
     return WriteOutputFile(target, [&](std::FILE* file) {
         return std::fwrite(text.data(), 1, text.size(), file) == text.size();
     });

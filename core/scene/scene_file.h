@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,12 @@ std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error)
 // The text of a scene file that holds the fourteen texts in the inputs' order, every one of
 // them read back exactly by ReadSceneText, whatever bytes it holds; then the choices that
 // differ from their defaults.
-std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options = {});
+// Then the added objects, each a section.
+std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options = {},
+                      std::span<const TSceneObject> objects = {});
 
 // Writes SceneText(texts, options) through a safe write (output_file.h): "" or a one-line
 // reason.
 std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts,
-                           const TSurfaceOptions& options = {});
+                           const TSurfaceOptions& options = {},
+                           std::span<const TSceneObject> objects = {});

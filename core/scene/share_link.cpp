@@ -92,7 +92,9 @@ void AppendPair(std::string& fragment, std::string_view name, std::string_view v
 
 } // namespace
 
-std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& options) {
+std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& options,
+                          std::span<const TSceneObject> objects) {
+    (void)objects; // written by the objects' writer
     const TPanelTexts defaults;
     std::string fragment;
     for (const TInputField& field : InputFields) {

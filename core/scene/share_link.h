@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,9 @@ struct TSharedScene {
 // from the defaults, in the inputs' order, then the choices that differ ("grid=160x40",
 // "mesh=4", "shade=on"), each byte outside letters, digits and - . _ ~ ! $ ' ( ) * + , ; : @ /
 // ? written as %XX. The defaults give "".
-std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& options = {});
+// The added objects follow, in their order.
+std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& options = {},
+                          std::span<const TSceneObject> objects = {});
 
 // The scene a fragment (without its "#") gives, the defaults where it names no input or
 // choice; nothing, with a one-line reason in error, for a fragment longer than
