@@ -22,7 +22,6 @@ void DrawComposite(const TDrawingInputs& inputs, TSceneSampling& scene, bool res
     TSceneSampling::TWork& work = scene.Work();
     if (resample || !scene.Panel.Holds(inputs)) {
         scene.Panel.Sample(inputs, cancelled);
-        ++work.PanelGeneration;
         if (!scene.Panel.Holds(inputs)) {
             report.Cancelled = true;
             return;

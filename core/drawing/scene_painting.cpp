@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/drawing/axes.h"
 #include "core/drawing/painting.h"
@@ -173,9 +174,10 @@ uint64_t OwnerOf(uint16_t surface, size_t cell) {
 // The triangles of every drawn surface's cells, each cell's A = (P0, P1, P2) and B = (P2, P3,
 // P0) as the painting splits it, their edges tagged where the surface's mesh draws them.
 void CollectTriangles(const TDrawnScene& drawn, const TScenePainting& painting,
-                      TSceneSampling::TWork& work, TDrawingReport& report) {
-    work.TreeTriangles.clear();
-    work.TreeOwners.clear();
+                      std::vector<THidingTriangle>& triangles, std::vector<uint64_t>& owners,
+                      TDrawingReport& report) {
+    triangles.clear();
+    owners.clear();
     for (const auto& [number, sampling] : drawn.Surfaces) {
         report.Source = {number, -1};
         const int mesh = painting.Styles[number].Options.Mesh;
@@ -192,32 +194,44 @@ void CollectTriangles(const TDrawnScene& drawn, const TScenePainting& painting,
                 Reach(size, p[k]);
                 if (size > LargestCoordinate) RaiseFloatFault(TFloatFaultKind::Overflow);
             }
-            work.TreeTriangles.push_back(
-                {{p[0], p[1], p[2]},
-                 {side(cell.Column), side(cell.Row + 1), diagonal},
-                 static_cast<uint32_t>(work.TreeOwners.size())});
-            work.TreeOwners.push_back(OwnerOf(number, c));
-            work.TreeTriangles.push_back(
-                {{p[2], p[3], p[0]},
-                 {side(cell.Column + 1), side(cell.Row), diagonal},
-                 static_cast<uint32_t>(work.TreeOwners.size())});
-            work.TreeOwners.push_back(OwnerOf(number, c));
+            triangles.push_back({{p[0], p[1], p[2]},
+                                 {side(cell.Column), side(cell.Row + 1), diagonal},
+                                 static_cast<uint32_t>(owners.size())});
+            owners.push_back(OwnerOf(number, c));
+            triangles.push_back({{p[2], p[3], p[0]},
+                                 {side(cell.Column + 1), side(cell.Row), diagonal},
+                                 static_cast<uint32_t>(owners.size())});
+            owners.push_back(OwnerOf(number, c));
         }
     }
     report.Source = {};
 }
 
-// Builds the tree when the surfaces changed since it was built; a message or a stop as
+bool SameTriangles(std::span<const THidingTriangle> a, std::span<const THidingTriangle> b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (std::memcmp(a[k].Corner.data(), b[k].Corner.data(), sizeof a[k].Corner) != 0 ||
+            a[k].EdgeTag != b[k].EdgeTag || a[k].Owner != b[k].Owner)
+            return false;
+    }
+    return true;
+}
+
+// Makes the tree of the drawn surfaces' triangles, unless it is made of these triangles
+// already (a Start that samples the same surfaces again); a message or a stop as
 // MakeScenePainting tells them.
-std::string_view MakeTree(const TDrawnScene& drawn, const TDrawingInputs& inputs,
-                          TSceneSampling& scene, const TScenePainting& painting,
-                          TDrawingHost& host, TDrawingReport& report) {
+std::string_view MakeTree(const TDrawnScene& drawn, TSceneSampling& scene,
+                          const TScenePainting& painting, TDrawingHost& host,
+                          TDrawingReport& report) {
     TSceneSampling::TWork& work = scene.Work();
-    if (work.TreeBuilt && work.TreeSurfaces == scene.SurfacesGeneration() &&
-        work.TreePanel == work.PanelGeneration && work.TreeMesh == inputs.Options.Mesh)
+    std::vector<THidingTriangle> triangles;
+    std::vector<uint64_t> owners;
+    CollectTriangles(drawn, painting, triangles, owners, report);
+    if (work.TreeBuilt && SameTriangles(triangles, work.TreeTriangles) && owners == work.TreeOwners)
         return {};
     work.TreeBuilt = false;
-    CollectTriangles(drawn, painting, work, report);
+    work.TreeTriangles = std::move(triangles);
+    work.TreeOwners = std::move(owners);
     const size_t maxPieces =
         std::clamp<size_t>(8 * work.TreeTriangles.size(), size_t{1} << 20, size_t{4} << 20);
     const THidingTree::TBuilt built = work.Tree.Build(work.TreeTriangles, maxPieces,
@@ -228,9 +242,6 @@ std::string_view MakeTree(const TDrawnScene& drawn, const TDrawingInputs& inputs
     }
     if (built == THidingTree::TBuilt::TooManyPieces) return MsgTooManyPieces;
     work.TreeBuilt = true;
-    work.TreeSurfaces = scene.SurfacesGeneration();
-    work.TreePanel = work.PanelGeneration;
-    work.TreeMesh = inputs.Options.Mesh;
     return {};
 }
 
@@ -301,42 +312,59 @@ void CutAtNear(std::span<const TTaggedCorner> polygon, const TScreenProjection& 
     CutPolygon(polygon, distances, 0, kept, behind);
 }
 
+// Projects the polygon's corners onto the end of the list; false when it misses the picture
+// (nothing is left on the list then).
+bool AddScreenCorners(std::span<const TTaggedCorner> corners, const TScreenProjection& projection,
+                      const TPicture& picture, TScenePainting& painting) {
+    const size_t first = painting.Points.size();
+    for (const TTaggedCorner& corner : corners)
+        painting.Points.push_back(projection.ToScreen(corner.At));
+    const std::span<const TVectorPoint> added = std::span(painting.Points).subspan(first);
+    if (!OutsidePicture(added, picture)) return true;
+    painting.Points.resize(first);
+    return false;
+}
+
 void AddPieces(TSceneSampling::TWork& work, const TScreenProjection& projection, double near,
                const TPicture& picture, TFacing& facing, TScenePainting& painting,
                TDrawingHost& host, TDrawingReport& report) {
     work.Tree.PaintingOrder(projection.Camera.Eye, work.Order);
     std::vector<TTaggedCorner> kept;
-    std::vector<TVectorPoint> screen;
     const std::span<const THidingPiece> pieces = work.Tree.Pieces();
+    painting.Shapes.reserve(2 * work.Order.size());
+    painting.Points.reserve(4 * work.Order.size());
     for (size_t n = 0; n < work.Order.size(); ++n) {
         if (n % 4096 == 0 && host.CancelRequested()) {
             report.Cancelled = true;
             return;
         }
         const THidingPiece& piece = pieces[work.Order[n]];
-        CutAtNear(work.Tree.Corners(piece), projection, near, kept);
-        if (kept.size() < 3) continue;
-        screen.clear();
-        for (const TTaggedCorner& corner : kept)
-            screen.push_back(projection.ToScreen(corner.At));
-        if (OutsidePicture(screen, picture)) continue;
+        std::span<const TTaggedCorner> corners = work.Tree.Corners(piece);
+        bool inFront = true;
+        for (const TTaggedCorner& corner : corners)
+            inFront = inFront && projection.Depth(corner.At) >= near;
+        if (!inFront) {
+            CutAtNear(corners, projection, near, kept);
+            if (kept.size() < 3) continue;
+            corners = kept;
+        }
+        const auto first = static_cast<uint32_t>(painting.Points.size());
+        if (!AddScreenCorners(corners, projection, picture, painting)) continue;
         const uint64_t owner = work.TreeOwners[piece.Owner];
         const TCellStyle& style = painting.Styles[owner >> 32];
-        const auto first = static_cast<uint32_t>(painting.Points.size());
-        painting.Points.insert(painting.Points.end(), screen.begin(), screen.end());
+        const auto count = static_cast<uint32_t>(corners.size());
         painting.Shapes.push_back({TSceneShape::TKind::Polygon, facing.Colour(piece.Owner, style),
-                                   0, first, static_cast<uint32_t>(screen.size())});
-        for (size_t k = 0; k < kept.size(); ++k) {
-            const uint8_t tag = kept[k].EdgeTag;
-            if (tag == SideTag || (tag == DiagonalTag && facing.Folds(piece.Owner))) {
-                painting.Shapes.push_back({TSceneShape::TKind::Line, EdgeColor, 0,
-                                           first + static_cast<uint32_t>(k), 2});
-                // The line's second point is the next corner, which stands after it unless
-                // the edge closes the polygon.
-                if (k + 1 == kept.size())
-                    painting.Shapes.back().First =
-                        AddPoints(painting, {screen[k], screen[0]});
-            }
+                                   0, first, count});
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint8_t tag = corners[k].EdgeTag;
+            if (tag != SideTag && !(tag == DiagonalTag && facing.Folds(piece.Owner))) continue;
+            // The line's second point is the next corner, which stands after it unless the
+            // edge closes the polygon.
+            const uint32_t from = k + 1 < count
+                                      ? first + k
+                                      : AddPoints(painting, {painting.Points[first + k],
+                                                             painting.Points[first]});
+            painting.Shapes.push_back({TSceneShape::TKind::Line, EdgeColor, 0, from, 2});
         }
     }
     report.Pieces = static_cast<int>(pieces.size());
@@ -455,14 +483,15 @@ std::string_view MakeScenePainting(const TDrawingInputs& inputs, TSceneSampling&
     for (const auto& [number, sampling] : drawn.Surfaces) {
         if (number != 0) report.Cells += static_cast<int>(sampling->Cells().size());
     }
-    const std::string_view message = MakeTree(drawn, inputs, scene, painting, host, report);
+    const std::string_view message = MakeTree(drawn, scene, painting, host, report);
     if (!message.empty() || report.Cancelled) return message;
     // The plane close to the eye that cuts what reaches behind it.
     const double near = 1e-6 * std::max({drawn.Extent, std::abs(camera.D), 1e-300});
     TFacing facing(work, camera.Eye);
     AddPieces(work, projection, near, picture, facing, painting, host, report);
     if (report.Cancelled) return {};
-    AddVisibleCurves(drawn, axes, work, projection, near, picture, painting);
+    if (!drawn.Curves.empty() || !drawn.Points.empty() || !axes.empty())
+        AddVisibleCurves(drawn, axes, work, projection, near, picture, painting);
     return {};
 }
 

@@ -54,12 +54,8 @@ struct TScenePainting {
 // The working state that a scene's drawings keep between them.
 struct TSceneSampling::TWork {
     TScenePainting Painting;
-    uint64_t PanelGeneration = 0; // counts the panel's samplings
     // The exact hiding's tree, and what it was made of.
     THidingTree Tree;
-    uint64_t TreeSurfaces = 0;
-    uint64_t TreePanel = 0;
-    int TreeMesh = 0;
     bool TreeBuilt = false;
     // The triangles the tree was made of, two for each cell of each surface drawn (the tree
     // leaves out those without area), and for each the surface (bits 32 and up) and cell.

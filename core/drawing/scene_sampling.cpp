@@ -200,11 +200,17 @@ bool ObjectVisible(const TSceneObject& object) {
 std::string_view ReadSurfaceObject(const TSceneObject& object, const TSurfaceOptions& options,
                                    TDrawingInputs& inputs, int& field) {
     TObjectReading reading{object, 0, -1};
-    std::string_view message = ReadNumberField(reading, SurfaceR1, inputs.Limits.R1);
-    if (message.empty()) message = ReadNumberField(reading, SurfaceR2, inputs.Limits.R2);
-    if (message.empty()) message = ReadNumberField(reading, SurfaceS1, inputs.Limits.S1);
-    if (message.empty()) message = ReadNumberField(reading, SurfaceS2, inputs.Limits.S2);
-    if (message.empty()) message = CheckStructuralFields(reading, SurfaceS2 + 1);
+    std::string_view message;
+    try {
+        message = ReadNumberField(reading, SurfaceR1, inputs.Limits.R1);
+        if (message.empty()) message = ReadNumberField(reading, SurfaceR2, inputs.Limits.R2);
+        if (message.empty()) message = ReadNumberField(reading, SurfaceS1, inputs.Limits.S1);
+        if (message.empty()) message = ReadNumberField(reading, SurfaceS2, inputs.Limits.S2);
+        if (message.empty()) message = CheckStructuralFields(reading, SurfaceS2 + 1);
+    } catch (const TFloatFault&) {
+        field = reading.Field;
+        throw;
+    }
     field = reading.Field;
     if (!message.empty()) return message;
     field = -1;
@@ -223,7 +229,6 @@ TObjectEnd TSceneSampling::SampleObjects(std::span<const TSceneObject> objects,
                                          const std::function<bool()>& cancelled,
                                          bool& wasCancelled) {
     wasCancelled = false;
-    if (Sampled.size() != objects.size()) ++Generation; // a surface may have gone
     Sampled.resize(objects.size());
     for (size_t k = 0; k < objects.size(); ++k) {
         TSampledObject& held = Sampled[k];
@@ -233,8 +238,6 @@ TObjectEnd TSceneSampling::SampleObjects(std::span<const TSceneObject> objects,
             if (held.Surface) held.Surface->Options.Shade = options.Shade;
             continue;
         }
-        if (held.Texts.Kind == TObjectKind::Surface || objects[k].Kind == TObjectKind::Surface)
-            ++Generation;
         held.Texts = objects[k];
         held.Valid = false;
         if (!ObjectVisible(held.Texts)) {

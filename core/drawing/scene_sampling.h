@@ -79,10 +79,6 @@ class TSceneSampling {
     // result (Visible false).
     std::span<const TSampledObject> Objects() const { return Sampled; }
 
-    // Counts up whenever a surface is sampled anew, so that what is built from the surfaces
-    // (the exact hiding's tree) knows when it must be built again.
-    uint64_t SurfacesGeneration() const { return Generation; }
-
     // Working state of the drawings of this scene, kept between them (the exact hiding's tree,
     // the painted list), owned here so that it lives as long as the samples it is made from.
     struct TWork;
@@ -90,7 +86,6 @@ class TSceneSampling {
 
   private:
     std::vector<TSampledObject> Sampled;
-    uint64_t Generation = 1;
     std::unique_ptr<TWork> WorkState;
 };
 

@@ -17,6 +17,15 @@ double Coordinate(TPoint3D p, int axis) {
 
 } // namespace
 
+// A piece while the tree is made: its corners, the triangle whose plane it lies in, and its box.
+struct THidingTree::TWorkPiece {
+    uint32_t First = 0;
+    uint32_t Count = 0;
+    uint32_t Triangle = 0;
+    TPoint3D Low;
+    TPoint3D High;
+};
+
 class THidingTree::TBuilder {
   public:
     TBuilder(THidingTree& tree, size_t maxPieces, const std::function<bool()>& cancelled)
@@ -25,6 +34,7 @@ class THidingTree::TBuilder {
     // The triangles as the first pieces, each in its own plane.
     void Start(std::span<const THidingTriangle> triangles, std::vector<TWorkPiece>& pieces) {
         double extent = 0;
+        Corners.reserve(4 * triangles.size());
         for (const THidingTriangle& triangle : triangles) {
             TPlane plane;
             if (!PlaneThrough(triangle.Corner[0], triangle.Corner[1], triangle.Corner[2], plane))
@@ -33,16 +43,17 @@ class THidingTree::TBuilder {
             Planes.push_back(plane);
             Owners.push_back(triangle.Owner);
             const auto first = static_cast<uint32_t>(Corners.size());
-            for (int k = 0; k < 3; ++k) {
-                const TPoint3D p = triangle.Corner[static_cast<size_t>(k)];
-                Corners.push_back({p, triangle.EdgeTag[static_cast<size_t>(k)]});
+            for (size_t k = 0; k < 3; ++k) {
+                const TPoint3D p = triangle.Corner[k];
+                Corners.push_back({p, triangle.EdgeTag[k]});
                 extent = std::max({extent, std::abs(p.X), std::abs(p.Y), std::abs(p.Z)});
             }
-            pieces.push_back({first, 3, index});
+            pieces.push_back(Boxed({first, 3, index, {}, {}}));
         }
         // Corners this near a plane count as in it: far below the sampling's own precision,
         // far above the rounding of the cuts.
         Tolerance = 1e-9 * std::max(extent, 1e-300);
+        PieceCount = pieces.size();
     }
 
     // Builds the tree of the pieces, part by part from a stack (the tree may be deep where
@@ -60,22 +71,24 @@ class THidingTree::TBuilder {
         while (!parts.empty() && !Failed()) {
             TPart part = std::move(parts.back());
             parts.pop_back();
-            if (part.Pieces.empty()) continue;
             const auto node = static_cast<int32_t>(Tree.Nodes.size());
             Tree.Nodes.emplace_back();
             if (part.Parent < 0) root = node;
             else if (part.Front) Tree.Nodes[static_cast<size_t>(part.Parent)].Front = node;
             else Tree.Nodes[static_cast<size_t>(part.Parent)].Back = node;
-            std::vector<TWorkPiece> front;
-            std::vector<TWorkPiece> back;
+            std::vector<TWorkPiece> front = Take();
+            std::vector<TWorkPiece> back = Take();
             int depth = part.Depth;
             if (part.Pieces.size() > FewPieces && depth < MaxHalvings &&
                 Halve(part.Pieces, front, back, node))
                 depth += 1;
             else
                 SplitByOwnPlane(part.Pieces, front, back, node);
-            parts.push_back({std::move(back), depth, node, false});
-            parts.push_back({std::move(front), depth, node, true});
+            Give(std::move(part.Pieces));
+            if (back.empty()) Give(std::move(back));
+            else parts.push_back({std::move(back), depth, node, false});
+            if (front.empty()) Give(std::move(front));
+            else parts.push_back({std::move(front), depth, node, true});
         }
         return root;
     }
@@ -90,51 +103,66 @@ class THidingTree::TBuilder {
         return TooManyPieces || WasCancelled;
     }
 
-    TPoint3D Centre(const TWorkPiece& piece) const {
-        TPoint3D sum;
-        for (uint32_t k = 0; k < piece.Count; ++k) {
-            const TPoint3D p = Corners[piece.First + k].At;
-            sum = {sum.X + p.X, sum.Y + p.Y, sum.Z + p.Z};
-        }
-        return {sum.X / piece.Count, sum.Y / piece.Count, sum.Z / piece.Count};
+    // Lists of pieces are taken from and given back to a store, so that the many small parts
+    // near the leaves allocate nothing.
+    std::vector<TWorkPiece> Take() {
+        if (Spare.empty()) return {};
+        std::vector<TWorkPiece> list = std::move(Spare.back());
+        Spare.pop_back();
+        list.clear();
+        return list;
+    }
+    void Give(std::vector<TWorkPiece>&& list) {
+        if (list.capacity() > 0 && list.capacity() <= 4 * FewPieces) Spare.push_back(std::move(list));
     }
 
-    // Halves the part by the axis plane at the middle piece's centre across its longest side;
-    // false when that would leave every piece on one side.
+    TWorkPiece Boxed(TWorkPiece piece) const {
+        piece.Low = piece.High = Corners[piece.First].At;
+        for (uint32_t k = 1; k < piece.Count; ++k) {
+            const TPoint3D p = Corners[piece.First + k].At;
+            piece.Low = {std::min(piece.Low.X, p.X), std::min(piece.Low.Y, p.Y),
+                         std::min(piece.Low.Z, p.Z)};
+            piece.High = {std::max(piece.High.X, p.X), std::max(piece.High.Y, p.Y),
+                          std::max(piece.High.Z, p.Z)};
+        }
+        return piece;
+    }
+
+    // Halves the part by the axis plane across its longest side through the middle piece's
+    // centre; false when that would leave every piece on one side.
     bool Halve(std::vector<TWorkPiece>& pieces, std::vector<TWorkPiece>& front,
                std::vector<TWorkPiece>& back, int32_t node) {
-        std::array<double, 3> low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
-        std::array<double, 3> high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        Centres.resize(pieces.size());
-        for (size_t k = 0; k < pieces.size(); ++k) {
-            Centres[k] = Centre(pieces[k]);
-            for (int axis = 0; axis < 3; ++axis) {
-                const double c = Coordinate(Centres[k], axis);
-                low[static_cast<size_t>(axis)] = std::min(low[static_cast<size_t>(axis)], c);
-                high[static_cast<size_t>(axis)] = std::max(high[static_cast<size_t>(axis)], c);
-            }
+        TPoint3D low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        TPoint3D high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (const TWorkPiece& piece : pieces) {
+            const TPoint3D c{(piece.Low.X + piece.High.X) / 2, (piece.Low.Y + piece.High.Y) / 2,
+                             (piece.Low.Z + piece.High.Z) / 2};
+            low = {std::min(low.X, c.X), std::min(low.Y, c.Y), std::min(low.Z, c.Z)};
+            high = {std::max(high.X, c.X), std::max(high.Y, c.Y), std::max(high.Z, c.Z)};
         }
-        int axis = 0;
-        for (int k = 1; k < 3; ++k) {
-            if (high[static_cast<size_t>(k)] - low[static_cast<size_t>(k)] >
-                high[static_cast<size_t>(axis)] - low[static_cast<size_t>(axis)])
-                axis = k;
-        }
-        if (!(high[static_cast<size_t>(axis)] - low[static_cast<size_t>(axis)] > 4 * Tolerance))
-            return false;
+        const TPoint3D size{high.X - low.X, high.Y - low.Y, high.Z - low.Z};
+        const int axis = size.X >= size.Y && size.X >= size.Z ? 0 : size.Y >= size.Z ? 1 : 2;
+        if (!(Coordinate(size, axis) > 4 * Tolerance)) return false;
         Values.resize(pieces.size());
         for (size_t k = 0; k < pieces.size(); ++k)
-            Values[k] = Coordinate(Centres[k], axis);
+            Values[k] = (Coordinate(pieces[k].Low, axis) + Coordinate(pieces[k].High, axis)) / 2;
         const auto middle = Values.begin() + static_cast<std::ptrdiff_t>(Values.size() / 2);
         std::nth_element(Values.begin(), middle, Values.end());
-        TPlane plane;
-        plane.Normal = {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0};
-        plane.Offset = *middle;
+        const double offset = *middle;
         const size_t madeBefore = PieceCount;
         for (const TWorkPiece& piece : pieces) {
-            // A piece in the plane itself goes behind it: nothing on either side can hide it
-            // from an eye on the other.
-            if (Sort(piece, plane, front, back) == TPlaneSide::On) back.push_back(piece);
+            if (Coordinate(piece.High, axis) < offset - Tolerance) {
+                back.push_back(piece);
+            } else if (Coordinate(piece.Low, axis) > offset + Tolerance) {
+                front.push_back(piece);
+            } else {
+                Distances.resize(piece.Count);
+                for (uint32_t k = 0; k < piece.Count; ++k)
+                    Distances[k] = Coordinate(Corners[piece.First + k].At, axis) - offset;
+                // A piece in the plane itself goes behind it: nothing on either side can hide
+                // it from an eye on the other.
+                if (Sort(piece, front, back) == TPlaneSide::On) back.push_back(piece);
+            }
         }
         if (front.size() >= pieces.size() || back.size() >= pieces.size()) {
             // No progress: the part is left to its own planes, its pieces as they were.
@@ -146,7 +174,8 @@ class THidingTree::TBuilder {
         }
         TNode& n = Tree.Nodes[static_cast<size_t>(node)];
         n.Axis = static_cast<int8_t>(axis);
-        n.Plane = plane;
+        n.Plane.Normal = {axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0};
+        n.Plane.Offset = offset;
         return true;
     }
 
@@ -179,32 +208,49 @@ class THidingTree::TBuilder {
             }
         }
         const TPlane plane = Planes[pieces[largest].Triangle];
-        TNode& n = Tree.Nodes[static_cast<size_t>(node)];
-        n.Plane = plane;
-        n.FirstPiece = static_cast<uint32_t>(Tree.PieceList.size());
+        const TPoint3D n = plane.Normal;
+        TNode& treeNode = Tree.Nodes[static_cast<size_t>(node)];
+        treeNode.Plane = plane;
+        treeNode.FirstPiece = static_cast<uint32_t>(Tree.PieceList.size());
         for (const TWorkPiece& piece : pieces) {
-            if (Sort(piece, plane, front, back) == TPlaneSide::On) Emit(piece);
+            // The box's reach across the plane: every corner lies within it.
+            const double centre = plane.Distance({(piece.Low.X + piece.High.X) / 2,
+                                                  (piece.Low.Y + piece.High.Y) / 2,
+                                                  (piece.Low.Z + piece.High.Z) / 2});
+            const double reach = (std::abs(n.X) * (piece.High.X - piece.Low.X) +
+                                  std::abs(n.Y) * (piece.High.Y - piece.Low.Y) +
+                                  std::abs(n.Z) * (piece.High.Z - piece.Low.Z)) /
+                                 2;
+            if (centre - reach > 2 * Tolerance) {
+                front.push_back(piece);
+                continue;
+            }
+            if (centre + reach < -2 * Tolerance) {
+                back.push_back(piece);
+                continue;
+            }
+            Distances.resize(piece.Count);
+            for (uint32_t k = 0; k < piece.Count; ++k)
+                Distances[k] = plane.Distance(Corners[piece.First + k].At);
+            if (Sort(piece, front, back) == TPlaneSide::On) Emit(piece);
         }
         Tree.Nodes[static_cast<size_t>(node)].PieceCount =
-            static_cast<uint32_t>(Tree.PieceList.size()) - n.FirstPiece;
+            static_cast<uint32_t>(Tree.PieceList.size()) - treeNode.FirstPiece;
     }
 
-    // Puts the piece on its side of the plane, cutting it in two where it lies across; the
-    // side it lies on (On: in the plane, left to the caller).
-    TPlaneSide Sort(const TWorkPiece& piece, const TPlane& plane, std::vector<TWorkPiece>& front,
+    // Puts the piece on its side of the plane from which Distances holds its corners'
+    // distances, cutting it in two where it lies across; the side it lies on (On: in the plane,
+    // left to the caller).
+    TPlaneSide Sort(const TWorkPiece& piece, std::vector<TWorkPiece>& front,
                     std::vector<TWorkPiece>& back) {
-        Distances.resize(piece.Count);
-        for (uint32_t k = 0; k < piece.Count; ++k)
-            Distances[k] = plane.Distance(Corners[piece.First + k].At);
         const TPlaneSide side = SideOf(Distances, Tolerance);
         if (side == TPlaneSide::Front) front.push_back(piece);
         if (side == TPlaneSide::Back) back.push_back(piece);
         if (side != TPlaneSide::Both) return side;
+        Polygon.assign(Corners.begin() + piece.First, Corners.begin() + piece.First + piece.Count);
         FrontCorners.clear();
         BackCorners.clear();
-        const std::vector<TTaggedCorner> polygon(Corners.begin() + piece.First,
-                                                 Corners.begin() + piece.First + piece.Count);
-        CutPolygon(polygon, Distances, Tolerance, FrontCorners, BackCorners);
+        CutPolygon(Polygon, Distances, Tolerance, FrontCorners, BackCorners);
         Add(FrontCorners, piece.Triangle, front);
         Add(BackCorners, piece.Triangle, back);
         return side;
@@ -216,7 +262,7 @@ class THidingTree::TBuilder {
         if (++PieceCount > MaxPieces) TooManyPieces = true;
         const auto first = static_cast<uint32_t>(Corners.size());
         Corners.insert(Corners.end(), corners.begin(), corners.end());
-        list.push_back({first, static_cast<uint32_t>(corners.size()), triangle});
+        list.push_back(Boxed({first, static_cast<uint32_t>(corners.size()), triangle, {}, {}}));
     }
 
     void Emit(const TWorkPiece& piece) {
@@ -232,9 +278,10 @@ class THidingTree::TBuilder {
     std::vector<TPlane> Planes; // by triangle
     std::vector<uint32_t> Owners;
     std::vector<TTaggedCorner> Corners; // every piece's, as made
-    std::vector<TPoint3D> Centres;
+    std::vector<std::vector<TWorkPiece>> Spare;
     std::vector<double> Values;
     std::vector<double> Distances;
+    std::vector<TTaggedCorner> Polygon;
     std::vector<TTaggedCorner> FrontCorners;
     std::vector<TTaggedCorner> BackCorners;
     double Tolerance = 0;
@@ -254,9 +301,13 @@ THidingTree::TBuilt THidingTree::Build(std::span<const THidingTriangle> triangle
     std::vector<TWorkPiece> pieces;
     builder.Start(triangles, pieces);
     if (pieces.size() > maxPieces) return TBuilt::TooManyPieces;
+    if (pieces.empty()) return TBuilt::Done;
     // Enough halvings to bring the parts down to a few pieces each, and some to spare.
     builder.MaxHalvings =
         8 + 2 * static_cast<int>(std::log2(static_cast<double>(pieces.size()) / FewPieces + 1));
+    Nodes.reserve(pieces.size());
+    PieceList.reserve(2 * pieces.size());
+    CornerList.reserve(7 * pieces.size());
     Root = builder.Build(std::move(pieces));
     if (builder.TooMany() || builder.Stopped()) {
         Nodes.clear();

@@ -61,11 +61,7 @@ class THidingTree {
         uint32_t FirstPiece = 0; // the pieces in the plane, in Order
         uint32_t PieceCount = 0;
     };
-    struct TWorkPiece {
-        uint32_t First = 0;
-        uint32_t Count = 0;
-        uint32_t Triangle = 0; // whose plane the piece lies in
-    };
+    struct TWorkPiece;
     class TBuilder;
 
     std::vector<TNode> Nodes;

@@ -110,16 +110,51 @@ bool ClipToPicture(const TPicture& picture, TVectorPoint& a, TVectorPoint& b) {
 
 } // namespace
 
+// Where the line y = centre meets the edge from p to q, which spans it.
+void TakeEdge(TVectorPoint p, TVectorPoint q, double centre, TSpan& span) {
+    if (p.Y == q.Y) {
+        span.Take(p.X);
+        span.Take(q.X);
+    } else {
+        span.Take(p.X + (centre - p.Y) * (q.X - p.X) / (q.Y - p.Y));
+    }
+}
+
+// The rows are walked down the polygon's two chains of edges from its top corner to its
+// bottom one, each chain's edge moved on once the row passes its lower end.
 void FillConvexPolygon(TPicture& picture, std::span<const TVectorPoint> corners, TColor colour) {
     if (corners.empty() || !std::all_of(corners.begin(), corners.end(), Finite)) return;
-    double top = corners[0].Y;
-    double bottom = corners[0].Y;
-    for (const TVectorPoint& p : corners) {
-        top = std::min(top, p.Y);
-        bottom = std::max(bottom, p.Y);
+    const size_t count = corners.size();
+    size_t top = 0;
+    size_t bottom = 0;
+    for (size_t k = 1; k < count; ++k) {
+        if (corners[k].Y < corners[top].Y) top = k;
+        if (corners[k].Y > corners[bottom].Y) bottom = k;
     }
-    FillRows(picture, top, bottom, colour,
-             [&](double row) { return PolygonSpan(corners, row); });
+    const double first = std::max(0.0, std::ceil(corners[top].Y - 0.5));
+    const double last = std::min(picture.Height() - 1.0, std::floor(corners[bottom].Y - 0.5));
+    if (!(first <= last)) return;
+    const auto next = [count](size_t k) { return k + 1 == count ? 0 : k + 1; };
+    const auto previous = [count](size_t k) { return k == 0 ? count - 1 : k - 1; };
+    const TPixelPattern pattern(colour);
+    size_t forward = top;  // the forward chain's edge from forward to next(forward)
+    size_t backward = top; // the backward chain's edge from backward to previous(backward)
+    for (int row = static_cast<int>(first); row <= static_cast<int>(last); ++row) {
+        const double centre = row + 0.5;
+        while (forward != bottom && corners[next(forward)].Y < centre)
+            forward = next(forward);
+        while (backward != bottom && corners[previous(backward)].Y < centre)
+            backward = previous(backward);
+        TSpan span;
+        if (forward == bottom) span.Take(corners[bottom].X);
+        else TakeEdge(corners[forward], corners[next(forward)], centre, span);
+        if (backward == bottom) span.Take(corners[bottom].X);
+        else TakeEdge(corners[backward], corners[previous(backward)], centre, span);
+        const double left = std::max(0.0, std::ceil(span.Low - 0.5));
+        const double right = std::min(picture.Width() - 1.0, std::floor(span.High - 0.5));
+        if (left <= right)
+            picture.FillRun(row, static_cast<int>(left), static_cast<int>(right), pattern);
+    }
 }
 
 void DrawClippedLine(TPicture& picture, TVectorPoint a, TVectorPoint b, TColor colour) {
