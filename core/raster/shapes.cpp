@@ -77,10 +77,11 @@ void FillRows(TPicture& picture, double top, double bottom, TColor colour, TSpan
     }
 }
 
-// The pixel in which a point of the picture (clipped into it) lies.
+// The pixel of a point of the picture (clipped into it): the nearest pixel centre, a tie going
+// to the even column or row, as the program maps the corners of its cells.
 TPixelPoint PixelOf(const TPicture& picture, TVectorPoint p) {
-    const double x = std::clamp(std::floor(p.X), 0.0, picture.Width() - 1.0);
-    const double y = std::clamp(std::floor(p.Y), 0.0, picture.Height() - 1.0);
+    const double x = std::clamp(std::nearbyint(p.X - 0.5), 0.0, picture.Width() - 1.0);
+    const double y = std::clamp(std::nearbyint(p.Y - 0.5), 0.0, picture.Height() - 1.0);
     return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 

@@ -13,7 +13,8 @@
 void FillConvexPolygon(TPicture& picture, std::span<const TVectorPoint> corners, TColor colour);
 
 // The part of the segment ab inside the picture, drawn one pixel wide as DrawLine draws it
-// between the pixels in which the part's ends lie. Nothing for ends that are not finite.
+// between the pixels whose centres lie nearest the part's ends (ties to the even one), as the
+// program rounds its cells' corners. Nothing for ends that are not finite.
 void DrawClippedLine(TPicture& picture, TVectorPoint a, TVectorPoint b, TColor colour);
 
 // The pixels within radius of the segment ab: a stroke of width 2 * radius with round ends.

@@ -14,6 +14,7 @@
 #include "core/output/picture_output.h"
 #include "core/raster/raster.h"
 #include "core/raster/shapes.h"
+#include "tests/support/test_scenes.h"
 
 namespace {
 
@@ -27,8 +28,10 @@ class TRasterisingSink : public TVectorSink {
         FillTriangle(Picture, Pixel(corners[0]), Pixel(corners[1]), Pixel(corners[2]), colour);
         ++Triangles;
     }
+    // Inside the picture, where every cell's edge lies, the same pixels as DrawLine between
+    // the corners' pixels; a scene's lines may reach out of it.
     void Segment(TVectorPoint from, TVectorPoint to, TColor colour) override {
-        DrawLine(Picture, Pixel(from), Pixel(to), colour);
+        DrawClippedLine(Picture, from, to, colour);
         ++Segments;
     }
     // The shapes of a scene's list are placed in the picture's own coordinates already.
@@ -129,5 +132,35 @@ const std::vector<TSceneCase> Scenes = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, VectorDrawingTest, testing::ValuesIn(Scenes));
+
+// A scene's list handed to a vector picture gives, drawn back, the picture painted from it: the
+// cells as the program's triangles and lines, the pieces, strokes and dots as the picture's.
+TEST(SceneVectorDrawingTest, TheListDrawnBackGivesThePaintedPicture) {
+    for (const THiding hiding : {THiding::Order, THiding::Exact}) {
+        SCOPED_TRACE(HidingText(hiding));
+        TTestScene scene = SphereAndPlane(24, hiding);
+        scene.Options.Axes = true;
+        scene.Options.Shade = true;
+        scene.Add(TObjectKind::Curve, {{"fx", "3*cos(r)"}, {"fy", "3*sin(r)"}, {"r2", "6.2832"}})
+            .Add(TObjectKind::Point, {{"z", "2"}, {"size", "9"}});
+        static TPicture painted;
+        painted.PrepareImage(640, 480);
+        TSceneSampling sampling;
+        TNoWindowHost host;
+        TDrawingReport report;
+        DrawTestScene(scene, sampling, painted, host, report);
+        ASSERT_EQ(report.Message, "");
+        static TPicture traced;
+        traced.PrepareImage(640, 480);
+        traced.ClearImage(BackgroundColor);
+        TRasterisingSink sink(traced);
+        const TScenePainting& painting = sampling.Work().Painting;
+        TVectorCanvas canvas(painting.Camera, painting.Mapping, traced, sink);
+        int repaints = 0;
+        EXPECT_TRUE(PaintScene(painting, canvas, nullptr, repaints));
+        const size_t bytes = static_cast<size_t>(painted.BytesPerLine()) * painted.Height();
+        EXPECT_EQ(std::memcmp(painted.Bytes(), traced.Bytes(), bytes), 0);
+    }
+}
 
 } // namespace
