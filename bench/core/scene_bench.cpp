@@ -56,6 +56,22 @@ void SphereAndPlaneExactNewScene(benchmark::State& run) {
     }
     run.counters["pieces"] = report.Pieces;
 }
+// Two crossing surfaces of N x N cells, each drawing a new scene (its tree made anew).
+void CrossingSurfacesExactNewScene(benchmark::State& run) {
+    static TPicture picture;
+    picture.PrepareImage(1000, 1000);
+    static TSceneSampling sampling;
+    TNoWindowHost host;
+    TDrawingReport report;
+    TTestScene scene = CrossingSurfaces(static_cast<int>(run.range(0)), THiding::Exact);
+    int k = 0;
+    for (auto _ : run) {
+        scene.Objects[0].Text("fz") = "sin(2*r)*cos(2*s)/2+0.000" + std::to_string(++k % 10);
+        DrawTestScene(scene, sampling, picture, host, report);
+        benchmark::DoNotOptimize(picture.Bytes());
+    }
+    run.counters["pieces"] = report.Pieces;
+}
 void CrossingSurfacesExact(benchmark::State& run) {
     Draw(run, CrossingSurfaces(static_cast<int>(run.range(0)), THiding::Exact), 1000, true);
     run.counters["triangles"] = 4.0 * static_cast<double>((run.range(0) + 1) * (run.range(0) + 1));
@@ -68,4 +84,5 @@ BENCHMARK(SphereAndPlaneExact)->Unit(benchmark::kMillisecond);
 BENCHMARK(SphereAndPlaneExactView)->Unit(benchmark::kMillisecond);
 BENCHMARK(SphereAndPlaneExactNewScene)->Unit(benchmark::kMillisecond);
 BENCHMARK(CrossingSurfacesExact)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrossingSurfacesExactNewScene)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

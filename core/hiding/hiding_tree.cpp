@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 // Parts with more pieces than this are halved by axis planes, those with fewer split by their
 // own pieces' planes.
-constexpr size_t FewPieces = 48;
+constexpr size_t FewPieces = 96;
 
 double Coordinate(TPoint3D p, int axis) {
     return axis == 0 ? p.X : axis == 1 ? p.Y : p.Z;
@@ -24,6 +25,7 @@ struct THidingTree::TWorkPiece {
     uint32_t Triangle = 0;
     TPoint3D Low;
     TPoint3D High;
+    double Area = 0; // twice its area
 };
 
 class THidingTree::TBuilder {
@@ -48,7 +50,7 @@ class THidingTree::TBuilder {
                 Corners.push_back({p, triangle.EdgeTag[k]});
                 extent = std::max({extent, std::abs(p.X), std::abs(p.Y), std::abs(p.Z)});
             }
-            pieces.push_back(Boxed({first, 3, index, {}, {}}));
+            pieces.push_back(Boxed({first, 3, index, {}, {}, 0}));
         }
         // Corners this near a plane count as in it: far below the sampling's own precision,
         // far above the rounding of the cuts.
@@ -117,6 +119,7 @@ class THidingTree::TBuilder {
     }
 
     TWorkPiece Boxed(TWorkPiece piece) const {
+        piece.Area = DoubleArea(piece);
         piece.Low = piece.High = Corners[piece.First].At;
         for (uint32_t k = 1; k < piece.Count; ++k) {
             const TPoint3D p = Corners[piece.First + k].At;
@@ -128,8 +131,32 @@ class THidingTree::TBuilder {
         return piece;
     }
 
-    // Halves the part by the axis plane across its longest side through the middle piece's
-    // centre; false when that would leave every piece on one side.
+    // Where to halve the part across the axis: of a few places around the middle piece's centre,
+    // the one that cuts the fewest pieces, so that the halving adds few pieces of its own.
+    double HalvingOffset(const std::vector<TWorkPiece>& pieces, int axis) {
+        Values.resize(pieces.size());
+        for (size_t k = 0; k < pieces.size(); ++k)
+            Values[k] = (Coordinate(pieces[k].Low, axis) + Coordinate(pieces[k].High, axis)) / 2;
+        double best = 0;
+        size_t fewest = SIZE_MAX;
+        for (const size_t share : {4, 3, 5, 2, 6}) { // in eighths, the middle first
+            const auto at = Values.begin() + static_cast<std::ptrdiff_t>(Values.size() * share / 8);
+            std::nth_element(Values.begin(), at, Values.end());
+            const double offset = *at;
+            size_t cut = 0;
+            for (const TWorkPiece& piece : pieces)
+                cut += Coordinate(piece.Low, axis) < offset - Tolerance &&
+                       Coordinate(piece.High, axis) > offset + Tolerance;
+            if (cut < fewest) {
+                fewest = cut;
+                best = offset;
+            }
+        }
+        return best;
+    }
+
+    // Halves the part by an axis plane across its longest side; false when that would leave
+    // every piece on one side.
     bool Halve(std::vector<TWorkPiece>& pieces, std::vector<TWorkPiece>& front,
                std::vector<TWorkPiece>& back, int32_t node) {
         TPoint3D low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
@@ -143,12 +170,7 @@ class THidingTree::TBuilder {
         const TPoint3D size{high.X - low.X, high.Y - low.Y, high.Z - low.Z};
         const int axis = size.X >= size.Y && size.X >= size.Z ? 0 : size.Y >= size.Z ? 1 : 2;
         if (!(Coordinate(size, axis) > 4 * Tolerance)) return false;
-        Values.resize(pieces.size());
-        for (size_t k = 0; k < pieces.size(); ++k)
-            Values[k] = (Coordinate(pieces[k].Low, axis) + Coordinate(pieces[k].High, axis)) / 2;
-        const auto middle = Values.begin() + static_cast<std::ptrdiff_t>(Values.size() / 2);
-        std::nth_element(Values.begin(), middle, Values.end());
-        const double offset = *middle;
+        const double offset = HalvingOffset(pieces, axis);
         const size_t madeBefore = PieceCount;
         for (const TWorkPiece& piece : pieces) {
             if (Coordinate(piece.High, axis) < offset - Tolerance) {
@@ -201,10 +223,9 @@ class THidingTree::TBuilder {
         size_t largest = 0;
         double largestArea = -1;
         for (size_t k = 0; k < pieces.size(); ++k) {
-            const double area = DoubleArea(pieces[k]);
-            if (area > largestArea) {
+            if (pieces[k].Area > largestArea) {
                 largest = k;
-                largestArea = area;
+                largestArea = pieces[k].Area;
             }
         }
         const TPlane plane = Planes[pieces[largest].Triangle];
@@ -262,7 +283,7 @@ class THidingTree::TBuilder {
         if (++PieceCount > MaxPieces) TooManyPieces = true;
         const auto first = static_cast<uint32_t>(Corners.size());
         Corners.insert(Corners.end(), corners.begin(), corners.end());
-        list.push_back(Boxed({first, static_cast<uint32_t>(corners.size()), triangle, {}, {}}));
+        list.push_back(Boxed({first, static_cast<uint32_t>(corners.size()), triangle, {}, {}, 0}));
     }
 
     void Emit(const TWorkPiece& piece) {
