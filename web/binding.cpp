@@ -16,6 +16,7 @@
 #include "core/drawing/formula_guide.h"
 #include "core/drawing/panel_layout.h"
 #include "core/drawing/parameters.h"
+#include "core/drawing/scene_drawing.h"
 #include "core/drawing/surface_drawing.h"
 #include "core/drawing/view_changes.h"
 #include "core/formula/compiler.h"
