@@ -312,13 +312,14 @@ void CutAtNear(std::span<const TTaggedCorner> polygon, const TScreenProjection& 
     CutPolygon(polygon, distances, 0, kept, behind);
 }
 
-// Projects the polygon's corners onto the end of the list; false when it misses the picture
-// (nothing is left on the list then).
-bool AddScreenCorners(std::span<const TTaggedCorner> corners, const TScreenProjection& projection,
-                      const TPicture& picture, TScenePainting& painting) {
+// Projects the polygon's corners, at these depths, onto the end of the list; false when it
+// misses the picture (nothing is left on the list then).
+bool AddScreenCorners(std::span<const TTaggedCorner> corners, const double* depths,
+                      const TScreenProjection& projection, const TPicture& picture,
+                      TScenePainting& painting) {
     const size_t first = painting.Points.size();
-    for (const TTaggedCorner& corner : corners)
-        painting.Points.push_back(projection.ToScreen(corner.At));
+    for (size_t k = 0; k < corners.size(); ++k)
+        painting.Points.push_back(projection.ToScreen(corners[k].At, depths[k]));
     const std::span<const TVectorPoint> added = std::span(painting.Points).subspan(first);
     if (!OutsidePicture(added, picture)) return true;
     painting.Points.resize(first);
@@ -330,6 +331,7 @@ void AddPieces(TSceneSampling::TWork& work, const TScreenProjection& projection,
                TDrawingHost& host, TDrawingReport& report) {
     work.Tree.PaintingOrder(projection.Camera.Eye, work.Order);
     std::vector<TTaggedCorner> kept;
+    std::vector<double> depths;
     const std::span<const THidingPiece> pieces = work.Tree.Pieces();
     painting.Shapes.reserve(2 * work.Order.size());
     painting.Points.reserve(4 * work.Order.size());
@@ -341,15 +343,21 @@ void AddPieces(TSceneSampling::TWork& work, const TScreenProjection& projection,
         const THidingPiece& piece = pieces[work.Order[n]];
         std::span<const TTaggedCorner> corners = work.Tree.Corners(piece);
         bool inFront = true;
-        for (const TTaggedCorner& corner : corners)
-            inFront = inFront && projection.Depth(corner.At) >= near;
+        depths.resize(std::max(depths.size(), corners.size()));
+        for (size_t k = 0; k < corners.size(); ++k) {
+            depths[k] = projection.Depth(corners[k].At);
+            inFront = inFront && depths[k] >= near;
+        }
         if (!inFront) {
             CutAtNear(corners, projection, near, kept);
             if (kept.size() < 3) continue;
             corners = kept;
+            depths.resize(std::max(depths.size(), corners.size()));
+            for (size_t k = 0; k < corners.size(); ++k)
+                depths[k] = projection.Depth(corners[k].At);
         }
         const auto first = static_cast<uint32_t>(painting.Points.size());
-        if (!AddScreenCorners(corners, projection, picture, painting)) continue;
+        if (!AddScreenCorners(corners, depths.data(), projection, picture, painting)) continue;
         const uint64_t owner = work.TreeOwners[piece.Owner];
         const TCellStyle& style = painting.Styles[owner >> 32];
         const auto count = static_cast<uint32_t>(corners.size());
