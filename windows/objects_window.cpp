@@ -203,7 +203,7 @@ void TObjectsWindow::BuildForm(int index) {
         }
         ShowFieldTexts(object);
     }
-    layout()->replaceWidget(Form, form);
+    delete layout()->replaceWidget(Form, form); // the layout item of the old form
     Form->hide();
     Form->deleteLater();
     Form = form;
