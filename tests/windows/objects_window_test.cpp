@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/drawing/examples.h"
@@ -110,6 +111,7 @@ class TObjectsWindowTest : public QObject {
     void AValueNotOfItsFieldIsRefused_data();
     void AValueNotOfItsFieldIsRefused();
     void NoMoreThanFifteenObjectsAreAdded();
+    void ChangesWhileADrawingRunsAreDrawnAfterIt();
     void SavingThePictureWritesTheCoresScene();
     void APlainExampleLeavesNoObject();
     void AnExampleBringsItsObjectsAndChoices();
@@ -556,6 +558,41 @@ void TObjectsWindowTest::NoMoreThanFifteenObjectsAreAdded() {
     Panel->SetObjects(std::vector<TSceneObject>(15, Object(TObjectKind::Point, 1)));
     QVERIFY(!Window().AddButton(TObjectKind::Curve)->isEnabled());
     QTRY_VERIFY(!Panel->Busy());
+    QVERIFY(Messages.empty());
+}
+
+// The Objects window takes changes while Start draws: the drawing keeps the objects it began
+// with, and the frame after it draws the changed ones.
+void TObjectsWindowTest::ChangesWhileADrawingRunsAreDrawnAfterIt() {
+    TPanelTexts slow;
+    // A term of some thousand multiplications at each point that adds 0: the drawing lasts
+    // well beyond the first look in at its events.
+    slow[TEdit::RovZ] += "+0*(0.9999+r*s/1000000)^999";
+    const TSurfaceOptions options{{160, 40}, EveryEdge, false};
+    StartWith(TPanelTexts{}, options,
+              {Object(TObjectKind::Surface, 2), Object(TObjectKind::Curve, 1)});
+    Panel->ShowTexts(slow);
+    Window().Open();
+    Window().List()->setCurrentRow(0);
+    bool changedWhileDrawing = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (!Panel->Busy()) return;
+        watcher.stop();
+        QTest::mouseClick(Window().RemoveButton(), Qt::LeftButton);
+        QTest::mouseClick(Window().AddButton(TObjectKind::Point), Qt::LeftButton);
+        changedWhileDrawing = Panel->Busy();
+    });
+    watcher.start();
+    QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
+    QVERIFY(changedWhileDrawing);
+    const std::vector<TSceneObject> expected{Object(TObjectKind::Curve, 1),
+                                             Object(TObjectKind::Point, 1)};
+    QCOMPARE(Panel->Objects(), expected);
+    QTRY_VERIFY_WITH_TIMEOUT(!Panel->Busy(), 20000);
+    QCOMPARE(Panel->ShownObjects(), expected);
+    QVERIFY(SamePicture(View().Picture(), CoreScene(slow, options, expected)));
     QVERIFY(Messages.empty());
 }
 
