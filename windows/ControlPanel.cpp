@@ -62,9 +62,11 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Plain text: a message may quote what the user typed, which is never taken for markup.
 void ShowModalMessage(const TMessage& message) {
     QMessageBox box(message.Icon, message.Caption, message.Text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
