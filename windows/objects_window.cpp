@@ -190,7 +190,7 @@ void TObjectsWindow::BuildForm(int index) {
         FormKind = object.Kind;
         const std::span<const TObjectField> fields = ObjectFields(object.Kind);
         for (size_t place = 0; place < fields.size(); ++place) {
-            QWidget* control = CreateFieldControl(fields[place], static_cast<int>(place));
+            QWidget* control = CreateFieldControl(fields[place], static_cast<int>(place), *form);
             Controls.push_back(control);
             if (fields[place].Value == TFieldValue::Switch) {
                 FormLayout->addRow(control);
@@ -209,18 +209,18 @@ void TObjectsWindow::BuildForm(int index) {
     Form = form;
 }
 
-QWidget* TObjectsWindow::CreateFieldControl(const TObjectField& field, int place) {
+QWidget* TObjectsWindow::CreateFieldControl(const TObjectField& field, int place, QWidget& form) {
     QWidget* control = nullptr;
     switch (field.Value) {
     case TFieldValue::Colour: {
-        auto* button = new QPushButton(Form);
+        auto* button = new QPushButton(&form);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, place] { PickColour(place); });
         control = button;
         break;
     }
     case TFieldValue::Switch: {
-        auto* box = new QCheckBox(CheckBoxText(field.Label), Form);
+        auto* box = new QCheckBox(CheckBoxText(field.Label), &form);
         // clicked, not toggled: the form showing a text is no change of it.
         connect(box, &QCheckBox::clicked, this,
                 [this, place](bool checked) { Change(place, std::string(SwitchText(checked))); });
@@ -228,7 +228,7 @@ QWidget* TObjectsWindow::CreateFieldControl(const TObjectField& field, int place
         break;
     }
     default: {
-        auto* edit = new QLineEdit(Form);
+        auto* edit = new QLineEdit(&form);
         connect(edit, &QLineEdit::editingFinished, this, [this, place] { ConfirmEdit(place); });
         control = edit;
         break;

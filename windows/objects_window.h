@@ -61,7 +61,7 @@ class TObjectsWindow : public QWidget {
     void Select(int index);
     // The form of objects[index], anew; with no object, an empty one.
     void BuildForm(int index);
-    QWidget* CreateFieldControl(const TObjectField& field, int place);
+    QWidget* CreateFieldControl(const TObjectField& field, int place, QWidget& form);
     // The texts of the form's controls as the object's are.
     void ShowFieldTexts(const TSceneObject& object);
     void ShowColour(QPushButton& button, const std::string& text);
