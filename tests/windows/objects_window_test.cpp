@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -110,6 +111,8 @@ class TObjectsWindowTest : public QObject {
     void AColourIsChosenAndShown();
     void AValueNotOfItsFieldIsRefused_data();
     void AValueNotOfItsFieldIsRefused();
+    void LeavingAnEditForAnotherObjectConfirmsItsText();
+    void ABoxShowsTypedMarkupAsText();
     void NoMoreThanFifteenObjectsAreAdded();
     void ChangesWhileADrawingRunsAreDrawnAfterIt();
     void SavingThePictureWritesTheCoresScene();
@@ -531,6 +534,58 @@ void TObjectsWindowTest::AValueNotOfItsFieldIsRefused() {
     QCOMPARE(Window().focusWidget(), edit);
     QVERIFY(!Panel->Busy());
     Messages.clear();
+}
+
+// A click on another object in the list takes the focus first: the text goes into the object
+// whose form it was typed in, and the form then shows the other one.
+void TObjectsWindowTest::LeavingAnEditForAnotherObjectConfirmsItsText() {
+    StartWith(TPanelTexts{}, TSurfaceOptions{},
+              {Object(TObjectKind::Curve, 1), Object(TObjectKind::Curve, 2)});
+    Window().Open();
+    QApplication::setActiveWindow(&Window());
+    QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    Window().List()->setCurrentRow(0);
+    QLineEdit* fx = FieldEdit("fx");
+    fx->setFocus(Qt::OtherFocusReason);
+    fx->selectAll();
+    QTest::keyClicks(fx, QStringLiteral("2*r"));
+    QListWidget* list = Window().List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    QCOMPARE(Window().Selected(), 1);
+    const std::vector<TSceneObject> expected{Object(TObjectKind::Curve, 1, {{"fx", "2*r"}}),
+                                             Object(TObjectKind::Curve, 2)};
+    QCOMPARE(Panel->Objects(), expected);
+    QCOMPARE(FieldEdit("fx")->text(), QStringLiteral("r"));
+    ExpectCoresScene();
+    QVERIFY(Messages.empty());
+}
+
+// The program's own boxes (not the recorder of the other tests) show a refused text as typed.
+void TObjectsWindowTest::ABoxShowsTypedMarkupAsText() {
+    TControl_Panel panel;
+    panel.SetObjects({Object(TObjectKind::Point, 1)});
+    panel.ObjectsWindow().Open();
+    auto* size = qobject_cast<QLineEdit*>(
+        panel.ObjectsWindow().FieldControl(FieldOf(TObjectKind::Point, "size")));
+    QVERIFY(size != nullptr);
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shown = box->text();
+        format = box->textFormat();
+        box->accept();
+    });
+    size->setFocus(Qt::OtherFocusReason);
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("<b>big</b>"));
+    QTest::keyClick(size, Qt::Key_Return);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shown, QStringLiteral("point 1, size: not a size in pixels: '<b>big</b>' (more than "
+                                   "0, at most 100)"));
+    QCOMPARE(panel.Objects()[0].Text("size"), std::string("6"));
 }
 
 void TObjectsWindowTest::NoMoreThanFifteenObjectsAreAdded() {
