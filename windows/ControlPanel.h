@@ -88,8 +88,8 @@ class TControl_Panel : public QWidget {
     void ShowSceneMessage(std::span<const TSceneObject> objects, const TMessageSource& source,
                           std::string_view text, bool fault);
 
-    // Asks for a frame: a drawing of the panel's texts as a new view of the surface, which
-    // reuses the surface sampled before when the formulas and limits are the same, and shows
+    // Asks for a frame: a drawing of the panel's texts and objects as a new view of the scene,
+    // which reuses each object sampled before whose formulas and limits are the same, and shows
     // only its end. At most one frame waits while another drawing runs; the newest texts win.
     void RequestFrame();
     // Whether a drawing runs or a frame waits.
