@@ -1,6 +1,7 @@
 // The control panel: its controls, the view window's start-up, and the handlers of its events.
 #include "windows/ControlPanel.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "core/formula/messages.h"
 #include "core/numeric/float_fault.h"
 #include "windows/drawing_runner.h"
+#include "windows/objects_window.h"
 #include "windows/view_interaction.h"
 #include "windows/view_menu.h"
 #include "windows/view_window.h"
@@ -60,9 +62,11 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Plain text: a message may quote what the user typed, which is never taken for markup.
 void ShowModalMessage(const TMessage& message) {
     QMessageBox box(message.Icon, message.Caption, message.Text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -113,6 +117,7 @@ TControl_Panel::TControl_Panel(TMessageShower showMessage)
     SetDraw3D();
     Runner = std::make_unique<TDrawingRunner>(*Draw3D, *this);
     Interaction = new TViewInteraction(*this, *Draw3D);
+    Objects_Window = std::make_unique<TObjectsWindow>(*this);
     Menu = new TViewMenu(*this, *Draw3D);
     connect(Draw3D.get(), &TDraw3D::Closing, this, &TControl_Panel::ViewClosing);
     LastStart = Texts();
@@ -123,6 +128,7 @@ TControl_Panel::~TControl_Panel() {
     // No loss of focus may reach SetY2 while the windows are taken apart.
     for (const TEdit edit : {TEdit::X1, TEdit::X2, TEdit::Y1})
         Edit(edit)->removeEventFilter(this);
+    Objects_Window.reset();
     Runner.reset();
     Draw3D.reset();
 }
@@ -198,9 +204,9 @@ void TControl_Panel::ShowDrawingError(std::string_view message) const {
     ShowMessageBox({QStringLiteral("Error"), QMessageBox::Critical, FromUtf8(message)});
 }
 
-// Reads the texts and draws them: Start samples the surface anew and shows its repaints; a
-// frame reuses the sampling where it can and shows only its end. True when the drawing ended
-// without a message, a fault or a stop.
+// Reads the texts and draws them with the panel's objects: Start samples the scene anew and
+// shows its repaints; a frame reuses the sampling where it can and shows only its end. True when
+// the drawing ended without a message, a fault or a stop.
 bool TControl_Panel::RunDrawing(TDrawingKind kind) {
     std::optional<TEdit> badNumber;
     bool clean = false;
@@ -209,8 +215,10 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
         badNumber = ReadParameters(texts, ReadInputs);
         if (badNumber) return ShowDrawingError(MsgCompileBadNumber);
         Shown = texts;
+        ShownAdded = AddedObjects;
         Drawn = true;
         ReadInputs.Options = SurfaceOptions;
+        ReadInputs.Objects = ShownAdded;
         if (kind == TDrawingKind::Start) {
             LastStart = texts;
             Draw3D->show();
@@ -227,21 +235,36 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
             kind == TDrawingKind::Start);
         Draw3D->DeferExit(false);
         if (ExitPending) return;
-        if (!outcome.Fault.empty())
-            ShowMessageBox({ApplicationTitle, QMessageBox::Critical, FromUtf8(outcome.Fault)});
-        else if (!outcome.Report.Message.empty())
-            ShowDrawingError(outcome.Report.Message);
-        else
+        if (!outcome.Fault.empty()) {
+            ShowSceneMessage(ShownAdded, outcome.Report.Source, outcome.Fault, true);
+        } else if (!outcome.Report.Message.empty()) {
+            Draw3D->RepaintPicture();
+            ShowSceneMessage(ShownAdded, outcome.Report.Source, outcome.Report.Message, false);
+        } else {
             clean = !outcome.Report.Cancelled;
+        }
     });
     // The formula texts were views of this drawing's texts.
     ReadInputs.RovX = ReadInputs.RovY = ReadInputs.RovZ = {};
+    ReadInputs.Objects = {};
     if (ExitPending) {
         QCoreApplication::exit(0);
         return false;
     }
     if (badNumber) SelectEdit(*badNumber);
     return clean && !badNumber;
+}
+
+// The focus goes to the object only when the objects are still those drawn: the Objects window
+// takes changes while a drawing runs.
+void TControl_Panel::ShowSceneMessage(std::span<const TSceneObject> objects,
+                                      const TMessageSource& source, std::string_view text,
+                                      bool fault) {
+    ShowMessageBox({fault ? QString::fromUtf8(ApplicationTitle) : QStringLiteral("Error"),
+                    QMessageBox::Critical, FromUtf8(SceneMessage(objects, source, text))});
+    const auto index = static_cast<size_t>(source.Object - 1);
+    if (source.Object > 0 && index < objects.size() && std::ranges::equal(objects, AddedObjects))
+        Objects_Window->FocusField(index, source.Field);
 }
 
 void TControl_Panel::Plocha() {
@@ -256,6 +279,12 @@ void TControl_Panel::SetOptions(const TSurfaceOptions& options) {
     if (options == SurfaceOptions) return;
     SurfaceOptions = options;
     emit OptionsChanged();
+}
+
+void TControl_Panel::SetObjects(std::vector<TSceneObject> objects) {
+    if (objects == AddedObjects) return;
+    AddedObjects = std::move(objects);
+    emit ObjectsChanged();
 }
 
 void TControl_Panel::RequestFrame() {

@@ -5,7 +5,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include <QMessageBox>
 #include <QString>
@@ -13,6 +15,7 @@
 
 #include "core/drawing/inputs.h"
 #include "core/drawing/sampling.h"
+#include "core/drawing/scene_objects.h"
 #include "core/drawing/scene_sampling.h"
 #include "core/drawing/surface_options.h"
 
@@ -20,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class TDraw3D;
 class TDrawingRunner;
+class TObjectsWindow;
 class TViewInteraction;
 class TViewMenu;
 
@@ -48,7 +52,7 @@ class TControl_Panel : public QWidget {
     explicit TControl_Panel(TMessageShower showMessage = {});
     ~TControl_Panel() override;
 
-    // Start: reads the inputs and draws the surface, on a worker thread while the windows keep
+    // Start: reads the inputs and draws the scene, on a worker thread while the windows keep
     // answering (Esc or closing the view window stops it; the panel takes no input meanwhile).
     // A second Start while a drawing runs (or inside its message box) is ignored; after a
     // malformed number, "Chybne cislo" is shown and its edit gets the focus with its whole
@@ -68,18 +72,32 @@ class TControl_Panel : public QWidget {
     const TPanelTexts& LastStartTexts() const { return LastStart; }
     const TPanelTexts& ShownTexts() const { return Shown; }
 
+    // The objects the scene adds to the panel's surface (none to begin with), drawn by every
+    // drawing from the next one on; setting others announces them (ObjectsChanged) and draws
+    // nothing by itself. ShownObjects are those of the picture shown, as ShownTexts.
+    const std::vector<TSceneObject>& Objects() const { return AddedObjects; }
+    void SetObjects(std::vector<TSceneObject> objects);
+    const std::vector<TSceneObject>& ShownObjects() const { return ShownAdded; }
+
     // Shows a message box with one OK button (or what replaces it for the tests).
     void ShowMessageBox(const TMessage& message) const { ShowMessage(message); }
+    // A drawing's message (or a fault's text) as Start shows it: in a box "Error" (a fault's
+    // under the program's title), after the object it comes from ("surface 2, y(r,s): Chybny
+    // vyraz"; the panel's own surface's messages bare). When it comes from one of the panel's
+    // objects, the Objects window then opens on that object's field.
+    void ShowSceneMessage(std::span<const TSceneObject> objects, const TMessageSource& source,
+                          std::string_view text, bool fault);
 
-    // Asks for a frame: a drawing of the panel's texts as a new view of the surface, which
-    // reuses the surface sampled before when the formulas and limits are the same, and shows
+    // Asks for a frame: a drawing of the panel's texts and objects as a new view of the scene,
+    // which reuses each object sampled before whose formulas and limits are the same, and shows
     // only its end. At most one frame waits while another drawing runs; the newest texts win.
     void RequestFrame();
     // Whether a drawing runs or a frame waits.
     bool Busy() const { return Drawing || FramePending || FrameScheduled; }
 
-    // The grid, mesh and shading of every drawing from the next one on (the defaults to begin
-    // with); setting others announces them (OptionsChanged) and draws nothing by itself.
+    // The grid, mesh, shading, hiding and axes of every drawing from the next one on (the
+    // defaults to begin with); setting others announces them (OptionsChanged) and draws nothing
+    // by itself.
     const TSurfaceOptions& Options() const { return SurfaceOptions; }
     void SetOptions(const TSurfaceOptions& options);
     // Whether a drawing has been made since the program started: a picture to redraw.
@@ -94,11 +112,13 @@ class TControl_Panel : public QWidget {
     QPushButton* ExitButton() const { return Exit_Button; }
     TDraw3D& ViewWindow() const { return *Draw3D; }
     TViewMenu& ViewMenu() const { return *Menu; }
+    TObjectsWindow& ObjectsWindow() const { return *Objects_Window; }
     // The numbers as last read by Start or SetY2 (the formula texts are not kept).
     const TDrawingInputs& Inputs() const { return ReadInputs; }
 
   signals:
     void OptionsChanged();
+    void ObjectsChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,6 +144,7 @@ class TControl_Panel : public QWidget {
     std::array<QLineEdit*, EditCount> Edits{}; // indexed by TEdit
     std::unique_ptr<TDraw3D> Draw3D;
     std::unique_ptr<TDrawingRunner> Runner;
+    std::unique_ptr<TObjectsWindow> Objects_Window;
     TViewInteraction* Interaction = nullptr;
     TViewMenu* Menu = nullptr;
     TDrawingInputs ReadInputs;
@@ -131,6 +152,8 @@ class TControl_Panel : public QWidget {
     TSceneSampling Sampling;
     TPanelTexts LastStart;
     TPanelTexts Shown;
+    std::vector<TSceneObject> AddedObjects;
+    std::vector<TSceneObject> ShownAdded; // the drawing's own: the panel's may change meanwhile
     bool Drawing = false;
     bool Drawn = false;
     bool FramePending = false;

@@ -35,6 +35,7 @@ void OpenScene(TControl_Panel& panel, const std::string& path) {
     const std::optional<TScene> scene = ReadSceneFile(path, error);
     if (scene) {
         panel.ShowTexts(scene->Texts);
+        panel.SetObjects(scene->Objects);
         return panel.SetOptions(scene->Options);
     }
     std::fprintf(stderr, "linpersp: %s\n", error.c_str());

@@ -1,5 +1,5 @@
-// The grid, mesh and shading items: each choice a new TSurfaceOptions for the panel, and the
-// checks redrawn from the panel's options whoever changed them (a scene file, too).
+// The grid, mesh, shading, hiding and axes items: each choice a new TSurfaceOptions for the panel,
+// and the checks redrawn from the panel's options whoever changed them (a scene file, too).
 #include "windows/options_menu.h"
 
 #include <array>
@@ -105,6 +105,20 @@ TOptionsMenu::TOptionsMenu(TControl_Panel& panel, QMenu& menu) : QObject(&menu),
         options.Shade = checked;
         Choose(options);
     });
+    ExactHiding = menu.addAction(tr("Exac&t hiding"));
+    ExactHiding->setCheckable(true);
+    connect(ExactHiding, &QAction::triggered, this, [this](bool checked) {
+        TSurfaceOptions options = Panel.Options();
+        options.Hiding = checked ? THiding::Exact : THiding::Order;
+        Choose(options);
+    });
+    Axes = menu.addAction(tr("&Axes"));
+    Axes->setCheckable(true);
+    connect(Axes, &QAction::triggered, this, [this](bool checked) {
+        TSurfaceOptions options = Panel.Options();
+        options.Axes = checked;
+        Choose(options);
+    });
     connect(&Panel, &TControl_Panel::OptionsChanged, this, &TOptionsMenu::ShowOptions);
     ShowOptions();
 }
@@ -144,6 +158,8 @@ void TOptionsMenu::ShowOptions() {
     CustomMesh->setText(ready ? tr("&Custom...")
                               : tr("&Custom (%1)...").arg(MeshChoiceText(options.Mesh)));
     Shade->setChecked(options.Shade);
+    ExactHiding->setChecked(options.Hiding == THiding::Exact);
+    Axes->setChecked(options.Axes);
 }
 
 std::optional<QString> TOptionsMenu::AskText(const QString& title, const QString& label,

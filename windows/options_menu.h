@@ -1,5 +1,6 @@
 // The view window's choices beyond the panel's inputs: the "Grid" and "Mesh" submenus and the
-// "Shade" item, which follow the panel's options and redraw the picture shown.
+// "Shade", "Exact hiding" and "Axes" items, which follow the panel's options and redraw the
+// picture shown.
 #pragma once
 
 #include <optional>
@@ -43,4 +44,6 @@ class TOptionsMenu : public QObject {
     std::vector<QAction*> MeshActions; // as MeshChoices
     QAction* CustomMesh = nullptr;
     QAction* Shade = nullptr;
+    QAction* ExactHiding = nullptr;
+    QAction* Axes = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "core/output/surface_files.h"
 #include "core/scene/scene_file.h"
 #include "windows/ControlPanel.h"
+#include "windows/objects_window.h"
 #include "windows/options_menu.h"
 #include "windows/view_window.h"
 
@@ -104,6 +105,7 @@ TViewMenu::TViewMenu(TControl_Panel& panel, TDraw3D& view)
     Popup->addSeparator();
     new TOptionsMenu(panel, *Popup); // the menu owns it
     Popup->addSeparator();
+    AddAction(tr("O&bjects..."), QKeySequence(), &TViewMenu::ShowObjects);
     AddAction(tr("Show control &panel"), QKeySequence(), &TViewMenu::ShowControlPanel);
     AddAction(tr("Formula &guide"), QKeySequence::HelpContents, &TViewMenu::ShowFormulaGuide);
     connect(&view, &TDraw3D::MenuRequested, this,
@@ -146,17 +148,21 @@ void TViewMenu::SavePictureAs() {
     if (!format) format = FormatOfName(path.toStdString());
     if (!format)
         return ShowFailure(tr("%1: the name must end in .png, .svg, .pdf or .ppm").arg(path));
-    const TSavedPicture saved = SavePicture(Panel.ShownTexts(), Panel.Options(), TPictureSize{},
-                                            *format, TOutputTarget{path.toStdString()}, Saved);
+    const std::vector<TSceneObject>& objects = Panel.ShownObjects();
+    const TSavedPicture saved =
+        SavePicture(Panel.ShownTexts(), Panel.Options(), objects, TPictureSize{}, *format,
+                    TOutputTarget{path.toStdString()}, Saved);
     if (!saved.WriteError.empty())
         ShowFailure(QString::fromStdString(saved.WriteError));
     else if (!saved.Written)
         ShowFailure(
-            tr("%1 was not written: %2").arg(path, QString::fromStdString(saved.Drawing.Message)));
+            tr("%1 was not written: %2")
+                .arg(path, QString::fromStdString(SceneMessage(objects, saved.Drawing.Report.Source,
+                                                               saved.Drawing.Message))));
 }
 
-// The panel's texts as they stand, as Start would read them; the sampling the drawings keep is
-// reused when it holds them, as it does for the picture shown.
+// The panel's texts and objects as they stand, as Start would read them; the sampling the
+// drawings keep is reused when it holds them, as it does for the picture shown.
 void TViewMenu::ExportSurface() {
     if (Panel.Busy()) return;
     TFileQuestion question{true, tr("Export surface"), SurfaceFilters(), SurfaceFilter};
@@ -172,8 +178,10 @@ void TViewMenu::ExportSurface() {
     TDrawingInputs inputs;
     TDrawingEnd end;
     if (!ReadInputs(texts, inputs, end))
-        return ShowDrawingMessage(end.Message, end.Message != MsgCompileBadNumber);
+        return Panel.ShowSceneMessage({}, {}, end.Message, end.Message != MsgCompileBadNumber);
     inputs.Options = Panel.Options();
+    const std::vector<TSceneObject>& objects = Panel.Objects();
+    inputs.Objects = objects;
     TSceneSampling& sampling = Panel.SceneSampling();
     TSavedSurface saved;
     QApplication::setOverrideCursor(Qt::BusyCursor); // a fine grid takes a while to sample
@@ -183,15 +191,9 @@ void TViewMenu::ExportSurface() {
         saved.WriteError = tr("%1 was not written: %2").arg(path, error.what()).toStdString();
     }
     QApplication::restoreOverrideCursor();
-    if (!saved.Message.empty()) ShowDrawingMessage(saved.Message, saved.Fault);
+    if (!saved.Message.empty())
+        Panel.ShowSceneMessage(objects, saved.Source, saved.Message, saved.Fault);
     if (!saved.WriteError.empty()) ShowFailure(QString::fromStdString(saved.WriteError));
-}
-
-// As Start shows them: the program's own messages in an error box, a fault's text under the
-// program's title.
-void TViewMenu::ShowDrawingMessage(const std::string& text, bool fault) const {
-    Panel.ShowMessageBox({fault ? QString::fromUtf8(ApplicationTitle) : QStringLiteral("Error"),
-                          QMessageBox::Critical, QString::fromStdString(text)});
 }
 
 void TViewMenu::OpenInputs() {
@@ -204,6 +206,7 @@ void TViewMenu::OpenInputs() {
     if (!scene) return ShowFailure(QString::fromStdString(error));
     Panel.ShowTexts(scene->Texts);
     Panel.SetOptions(scene->Options);
+    Panel.SetObjects(scene->Objects);
     Panel.Plocha();
 }
 
@@ -213,15 +216,22 @@ void TViewMenu::SaveInputsAs() {
     if (chosen.isEmpty()) return;
     const bool named = !QFileInfo(chosen).suffix().isEmpty();
     const QString path = WithExtension(chosen, question.Filter, named);
-    const std::string failure =
-        WriteSceneFile(TOutputTarget{path.toStdString()}, Panel.Texts(), Panel.Options());
+    const std::string failure = WriteSceneFile(TOutputTarget{path.toStdString()}, Panel.Texts(),
+                                               Panel.Options(), Panel.Objects());
     if (!failure.empty()) ShowFailure(QString::fromStdString(failure));
 }
 
 void TViewMenu::ChooseExample(int index) {
     if (Panel.Busy()) return;
-    Panel.ShowTexts(TextsOf(Examples()[index]));
+    const TExample& example = Examples()[index];
+    Panel.ShowTexts(TextsOf(example));
+    Panel.SetObjects(ObjectsOf(example));
+    Panel.SetOptions(OptionsOf(example, Panel.Options()));
     Panel.Plocha();
+}
+
+void TViewMenu::ShowObjects() {
+    Panel.ObjectsWindow().Open();
 }
 
 void TViewMenu::ShowControlPanel() {

@@ -1,6 +1,7 @@
 // The view window's menu (right button or the Menu key) and its shortcuts: saving and copying
 // the picture, exporting the surface, opening and saving the inputs as a scene file, the
-// examples, the grid, mesh and shading, bringing back the control panel and the formula guide.
+// examples, the grid, mesh, shading, hiding and axes, the Objects window, bringing back the
+// control panel and the formula guide.
 #pragma once
 
 #include <functional>
@@ -42,22 +43,25 @@ class TViewMenu : public QObject {
     // Replaces the file dialogs, so that tests can answer them.
     void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
 
-    // The picture shown, drawn again from its inputs and written in the format that the name's
-    // ending (else the dialog's filter) chooses: PNG, SVG, PDF or PPM.
+    // The picture shown, drawn again from its inputs and objects and written in the format that the
+    // name's ending (else the dialog's filter) chooses: PNG, SVG, PDF or PPM.
     void SavePictureAs();
     // The picture as shown, to the clipboard as an image.
     void CopyPicture();
-    // The surface of the panel's inputs, sampled on the current grid, written as OBJ, STL or
-    // PLY, as the name's ending (else the dialog's filter) chooses; nothing is written when the
-    // sampling ends with a message, which is shown as Start shows it.
+    // The surface of the panel's inputs and its objects, sampled on the current grid, written as
+    // OBJ, STL or PLY, as the name's ending (else the dialog's filter) chooses; nothing is
+    // written when the sampling ends with a message, which is shown as Start shows it.
     void ExportSurface();
-    // A scene file's inputs and choices into the panel, then drawn as Start draws them.
+    // A scene file's inputs, choices and objects into the panel, then drawn as Start draws them.
     void OpenInputs();
-    // The panel's inputs and the choices that differ from the defaults into a scene file.
+    // The panel's inputs, the choices that differ from the defaults and the objects into a
+    // scene file.
     void SaveInputsAs();
-    // The example's texts into the panel, then drawn as Start draws them with the grid, mesh
-    // and shading chosen.
+    // The example's texts, objects, hiding and axes into the panel, then drawn as Start draws
+    // them with the grid, mesh and shading chosen; a plain example leaves no object.
     void ChooseExample(int index);
+
+    void ShowObjects();
 
     void ShowControlPanel();
     void ShowFormulaGuide();
@@ -66,7 +70,6 @@ class TViewMenu : public QObject {
     QAction* AddAction(const QString& text, const QKeySequence& shortcut,
                        void (TViewMenu::*slot)());
     void ShowFailure(const QString& text) const;
-    void ShowDrawingMessage(const std::string& text, bool fault) const;
 
     TControl_Panel& Panel;
     TDraw3D& View;

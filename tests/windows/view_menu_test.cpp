@@ -91,9 +91,10 @@ void TViewMenuTest::TheRightButtonShowsTheItems() {
     QTest::keyClick(&menu, Qt::Key_Escape);
     QTRY_VERIFY(!menu.isVisible());
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-    for (const char* item : {"Save picture as...", "Copy picture", "Open inputs...",
-                             "Save inputs as...", "Examples", "Show control panel", "Formula guide",
-                             "Torus", "Sphere", "Moebius strip", "Helicoid", "Saddle", "Cone"})
+    for (const char* item :
+         {"Save picture as...", "Copy picture", "Open inputs...", "Save inputs as...", "Examples",
+          "Show control panel", "Formula guide", "Torus", "Sphere", "Moebius strip", "Helicoid",
+          "Saddle", "Cone", "Exact hiding", "Axes", "Objects..."})
         QVERIFY2(Action(QString::fromUtf8(item)) != nullptr, item);
     QVERIFY(Examples().size() >= 8);
     QCOMPARE(Action(QStringLiteral("Copy picture"))->shortcut(), QKeySequence(QKeySequence::Copy));
