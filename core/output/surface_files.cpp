@@ -241,9 +241,7 @@ TSolid Tube(std::span<const TPoint3D> line, double radius) {
     const uint32_t start = rings * sides, end = start + 1;
     solid.Points.push_back(line.front());
     solid.Points.push_back(line.back());
-    const auto corner = [](uint32_t ring, uint32_t side) {
-        return ring * sides + side % sides;
-    };
+    const auto corner = [](uint32_t ring, uint32_t side) { return ring * sides + side % sides; };
     for (uint32_t i = 0; i + 1 < rings; ++i) {
         for (uint32_t j = 0; j < sides; ++j) {
             // Round the frame from n to b, then along t: the normal points outwards.
@@ -406,8 +404,10 @@ std::string PlyHeader(std::span<const TFilePart> parts) {
         size_t face = 0;
         for (const TFilePart& part : parts) {
             const size_t triangles = TrianglesOf(part);
-            header += "comment " + part.Name + ": faces " + std::to_string(face) + " to " +
-                      std::to_string(face + triangles - 1);
+            header += "comment " + part.Name + ": " +
+                      (triangles == 0 ? std::string("no faces")
+                                      : "faces " + std::to_string(face) + " to " +
+                                            std::to_string(face + triangles - 1));
             if (const std::string note = PartNote(part); !note.empty()) header += ", " + note;
             header += '\n';
             face += triangles;
