@@ -1,6 +1,7 @@
 // Writing the sampled surface's triangles as OBJ, binary STL or PLY.
 #include "core/output/surface_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "core/numeric/float_fault.h"
 #include "core/numeric/portable.h"
 #include "core/output/picture_format.h"
+#include "core/raster/picture.h"
 
 namespace {
 
@@ -60,49 +62,216 @@ std::array<double, 3> UnitNormal(TPoint3D a, TPoint3D b, TPoint3D c) {
     return {nx / length, ny / length, nz / length};
 }
 
-bool WriteStl(std::span<const TSampledCell> cells, std::span<const TPoint3D> points,
-              std::FILE* file) {
-    TOutputBytes out;
-    std::string header = "linpersp surface";
-    header.resize(80, ' ');
-    out.Text(header);
-    out.U32(static_cast<uint32_t>(2 * cells.size()));
-    for (const TSampledCell& cell : cells) {
-        for (const auto& triangle : CellTriangles) {
-            const TPoint3D a = points[cell.PointIndex[triangle[0]]];
-            const TPoint3D b = points[cell.PointIndex[triangle[1]]];
-            const TPoint3D c = points[cell.PointIndex[triangle[2]]];
-            for (const double component : UnitNormal(a, b, c))
-                out.F32(static_cast<float>(component));
-            for (const TPoint3D& p : {a, b, c}) {
-                out.F32(static_cast<float>(p.X));
-                out.F32(static_cast<float>(p.Y));
-                out.F32(static_cast<float>(p.Z));
-            }
-            out.U16(0);
+// A triangle as three places in its mesh's points, in the order of its corners.
+using TTriangle = std::array<uint32_t, 3>;
+
+// The triangles of one object: a surface's cells over its points, or a solid's triangles over
+// its own points.
+struct TMesh {
+    std::span<const TPoint3D> Points;
+    std::span<const TSampledCell> Cells;
+    std::span<const TTriangle> Triangles;
+    size_t TriangleCount() const { return 2 * Cells.size() + Triangles.size(); }
+};
+
+// Calls visit for every triangle of the mesh, each cell's A and B first, then the solid's;
+// false as soon as visit returns false.
+template <typename TVisit> bool ForEachTriangle(const TMesh& mesh, TVisit&& visit) {
+    for (const TSampledCell& cell : mesh.Cells) {
+        for (const auto& corners : CellTriangles) {
+            if (!visit(TTriangle{cell.PointIndex[corners[0]], cell.PointIndex[corners[1]],
+                                 cell.PointIndex[corners[2]]}))
+                return false;
         }
-        if (!out.Flush(file)) return false;
     }
-    return out.Flush(file, true);
+    for (const TTriangle& triangle : mesh.Triangles) {
+        if (!visit(triangle)) return false;
+    }
+    return true;
 }
 
-// The points the cells name, each once, numbered from 0 in the order the cells first name
-// them; used[k] is point k's number, or -1.
+// The points the triangles name, each once, numbered from 0 in the order the triangles first
+// name them; Number[k] is point k's number, or -1.
 struct TUsedPoints {
     std::vector<int64_t> Number;
     std::vector<uint32_t> Order; // the points' places, by number
 };
 
-TUsedPoints UsedPoints(std::span<const TSampledCell> cells, size_t pointCount) {
-    TUsedPoints used{std::vector<int64_t>(pointCount, -1), {}};
-    for (const TSampledCell& cell : cells) {
-        for (const uint32_t index : cell.PointIndex) {
+TUsedPoints UsedPoints(const TMesh& mesh) {
+    TUsedPoints used{std::vector<int64_t>(mesh.Points.size(), -1), {}};
+    ForEachTriangle(mesh, [&used](const TTriangle& triangle) {
+        for (const uint32_t index : triangle) {
             if (used.Number[index] >= 0) continue;
             used.Number[index] = static_cast<int64_t>(used.Order.size());
             used.Order.push_back(index);
         }
-    }
+        return true;
+    });
     return used;
+}
+
+// A solid made for a curve or a point: its points and its triangles over them.
+struct TSolid {
+    std::vector<TPoint3D> Points;
+    std::vector<TTriangle> Triangles;
+    TMesh Mesh() const { return {Points, {}, Triangles}; }
+};
+
+// Small vector sums in doubles, for the solids.
+TPoint3D Plus(TPoint3D a, TPoint3D b) {
+    return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
+}
+TPoint3D Minus(TPoint3D a, TPoint3D b) {
+    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+}
+TPoint3D Times(double k, TPoint3D a) {
+    return {k * a.X, k * a.Y, k * a.Z};
+}
+double DotOf(TPoint3D a, TPoint3D b) {
+    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+}
+TPoint3D CrossOf(TPoint3D a, TPoint3D b) {
+    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+}
+bool operator==(TPoint3D a, TPoint3D b) {
+    return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
+}
+
+// The vector's direction as a unit vector, scaled first so that neither tiny nor huge
+// components lose it; nothing for a zero (or not finite) vector.
+std::optional<TPoint3D> Direction(TPoint3D v) {
+    const double largest = std::max({std::fabs(v.X), std::fabs(v.Y), std::fabs(v.Z)});
+    if (!(largest > 0) || !std::isfinite(largest)) return std::nullopt;
+    const TPoint3D scaled = Times(1 / largest, v);
+    const double length = std::sqrt(DotOf(scaled, scaled));
+    return Times(1 / length, scaled);
+}
+
+// A unit vector square to the unit vector t: t crossed with the axis least along it.
+TPoint3D SquareTo(TPoint3D t) {
+    const double x = std::fabs(t.X), y = std::fabs(t.Y), z = std::fabs(t.Z);
+    const TPoint3D axis = x <= y && x <= z ? TPoint3D{1, 0, 0}
+                          : y <= z         ? TPoint3D{0, 1, 0}
+                                           : TPoint3D{0, 0, 1};
+    return *Direction(CrossOf(t, axis));
+}
+
+// The regular octahedron of the radius around the centre: its corners at +-radius on the
+// axes, each face's corners ordered so that its right-hand normal points outwards.
+TSolid Octahedron(TPoint3D centre, double radius) {
+    TSolid solid;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const double sign : {1.0, -1.0}) {
+            TPoint3D offset;
+            (axis == 0 ? offset.X : axis == 1 ? offset.Y : offset.Z) = sign * radius;
+            solid.Points.push_back(Plus(centre, offset)); // place 2 axis + (sign < 0)
+        }
+    }
+    for (uint32_t octant = 0; octant < 8; ++octant) {
+        const uint32_t x = octant & 1, y = (octant >> 1) & 1, z = (octant >> 2) & 1;
+        // (+x, +y, +z) runs anticlockwise seen from outside; each mirror turns the order.
+        if ((x + y + z) % 2 == 0)
+            solid.Triangles.push_back({x, 2 + y, 4 + z});
+        else
+            solid.Triangles.push_back({x, 4 + z, 2 + y});
+    }
+    return solid;
+}
+
+// The tube's sides at multiples of 45 degrees: their cosines and sines come exactly from the
+// decimal constant, so that every machine makes the same points.
+constexpr double HalfRoot2 = 0.70710678118654752440;
+constexpr std::array<std::array<double, 2>, TubeSides> TubeAngles{{
+    {1, 0},
+    {HalfRoot2, HalfRoot2},
+    {0, 1},
+    {-HalfRoot2, HalfRoot2},
+    {-1, 0},
+    {-HalfRoot2, -HalfRoot2},
+    {0, -1},
+    {HalfRoot2, -HalfRoot2},
+}};
+
+// The curve's points with each run of equal points taken once.
+std::vector<TPoint3D> DistinctRuns(std::span<const TPoint3D> points) {
+    std::vector<TPoint3D> distinct;
+    for (const TPoint3D& p : points) {
+        if (distinct.empty() || !(distinct.back() == p)) distinct.push_back(p);
+    }
+    return distinct;
+}
+
+// The direction of the tube at place i: along the bisector of the segments that meet there,
+// along the one segment at an end or where the curve turns straight back.
+TPoint3D TubeTangent(std::span<const TPoint3D> line, size_t i) {
+    const size_t last = line.size() - 1;
+    const std::optional<TPoint3D> before =
+        i > 0 ? Direction(Minus(line[i], line[i - 1])) : std::nullopt;
+    const std::optional<TPoint3D> after =
+        i < last ? Direction(Minus(line[i + 1], line[i])) : std::nullopt;
+    if (before && after) {
+        if (const std::optional<TPoint3D> middle = Direction(Plus(*before, *after))) return *middle;
+    }
+    if (before) return *before;
+    if (after) return *after;
+    return {0, 0, 1}; // points too far apart for a double's direction
+}
+
+// The closed tube around the line (at least two distinct places): ring i around place i, its
+// corner j at cos a n + sin a b from it (a = 45 j degrees), where t, n and b = t x n are a
+// right-handed frame carried along the line with as little turning as possible; each side of
+// a ring joined to the next ring's by two triangles, and a cap of a fan round each end's centre.
+TSolid Tube(std::span<const TPoint3D> line, double radius) {
+    TSolid solid;
+    constexpr uint32_t sides = TubeSides;
+    const uint32_t rings = static_cast<uint32_t>(line.size());
+    solid.Points.reserve(static_cast<size_t>(rings) * sides + 2);
+    TPoint3D normal;
+    for (uint32_t i = 0; i < rings; ++i) {
+        const TPoint3D t = TubeTangent(line, i);
+        const std::optional<TPoint3D> carried =
+            i > 0 ? Direction(Minus(normal, Times(DotOf(normal, t), t))) : std::nullopt;
+        normal = carried ? *carried : SquareTo(t);
+        const TPoint3D binormal = CrossOf(t, normal);
+        for (const auto& [cosine, sine] : TubeAngles) {
+            const TPoint3D offset = Plus(Times(cosine, normal), Times(sine, binormal));
+            solid.Points.push_back(Plus(line[i], Times(radius, offset)));
+        }
+    }
+    const uint32_t start = rings * sides, end = start + 1;
+    solid.Points.push_back(line.front());
+    solid.Points.push_back(line.back());
+    const auto corner = [](uint32_t ring, uint32_t side) { return ring * sides + side % sides; };
+    for (uint32_t i = 0; i + 1 < rings; ++i) {
+        for (uint32_t j = 0; j < sides; ++j) {
+            // Round the frame from n to b, then along t: the normal points outwards.
+            solid.Triangles.push_back({corner(i, j), corner(i, j + 1), corner(i + 1, j + 1)});
+            solid.Triangles.push_back({corner(i + 1, j + 1), corner(i + 1, j), corner(i, j)});
+        }
+    }
+    for (uint32_t j = 0; j < sides; ++j) {
+        solid.Triangles.push_back({start, corner(0, j + 1), corner(0, j)});
+        solid.Triangles.push_back({end, corner(rings - 1, j), corner(rings - 1, j + 1)});
+    }
+    return solid;
+}
+
+// One object of the file.
+struct TFilePart {
+    std::string Name; // OBJ's object name; "" for a surface written alone
+    TObjectKind Kind = TObjectKind::Surface;
+    std::span<const TPoint3D> Points;    // a surface's points, a curve's, or the point alone
+    std::span<const TSampledCell> Cells; // a surface's
+    double Radius = 0;                   // a curve's tube's or a point's octahedron's
+};
+
+// Calls use with the part's mesh, made for the call where it is a solid; its result.
+template <typename TUse> auto WithMesh(const TFilePart& part, TUse&& use) {
+    if (part.Kind == TObjectKind::Surface) return use(TMesh{part.Points, part.Cells, {}});
+    const std::vector<TPoint3D> line = DistinctRuns(part.Points);
+    const TSolid solid =
+        line.size() >= 2 ? Tube(line, part.Radius) : Octahedron(line.front(), part.Radius);
+    return use(solid.Mesh());
 }
 
 // "%.17g": the double read back exactly.
@@ -112,62 +281,185 @@ void AppendNumber(std::string& text, double value) {
     text.append(buffer.data(), static_cast<size_t>(length));
 }
 
-bool WriteObj(std::span<const TSampledCell> cells, std::span<const TPoint3D> points,
-              std::FILE* file) {
-    const TUsedPoints used = UsedPoints(cells, points.size());
-    TOutputBytes out;
-    out.Text("# linpersp surface: " + std::to_string(used.Order.size()) + " vertices, " +
-             std::to_string(2 * cells.size()) + " triangles\n");
-    for (const uint32_t index : used.Order) {
-        std::string line = "v ";
-        const TPoint3D p = points[index];
-        AppendNumber(line, p.X);
-        line += ' ';
-        AppendNumber(line, p.Y);
-        line += ' ';
-        AppendNumber(line, p.Z);
-        line += '\n';
-        out.Text(line);
-        if (!out.Flush(file)) return false;
+std::string NumberText(double value) {
+    std::string text;
+    AppendNumber(text, value);
+    return text;
+}
+
+// What the file says of a part beside its name: "a tube of radius 0.0123".
+std::string PartNote(const TFilePart& part) {
+    if (part.Kind == TObjectKind::Surface) return {};
+    const bool tube = part.Kind == TObjectKind::Curve && DistinctRuns(part.Points).size() >= 2;
+    return std::string(tube ? "a tube" : "an octahedron") + " of radius " + NumberText(part.Radius);
+}
+
+// The points and triangles that the parts write.
+struct TFileCounts {
+    size_t Points = 0;
+    size_t Triangles = 0;
+};
+
+size_t TrianglesOf(const TFilePart& part) {
+    return WithMesh(part, [](const TMesh& mesh) { return mesh.TriangleCount(); });
+}
+
+TFileCounts CountsOf(std::span<const TFilePart> parts) {
+    TFileCounts counts;
+    for (const TFilePart& part : parts) {
+        WithMesh(part, [&counts](const TMesh& mesh) {
+            counts.Points += UsedPoints(mesh).Order.size();
+            counts.Triangles += mesh.TriangleCount();
+            return true;
+        });
     }
-    for (const TSampledCell& cell : cells) {
-        for (const auto& triangle : CellTriangles) {
-            std::string line = "f";
-            for (const int corner : triangle)
-                line += ' ' + std::to_string(used.Number[cell.PointIndex[corner]] + 1);
-            line += '\n';
-            out.Text(line);
-        }
-        if (!out.Flush(file)) return false;
+    return counts;
+}
+
+// A file of the panel's surface alone, as it has always been written.
+bool IsLoneSurface(std::span<const TFilePart> parts) {
+    return parts.size() == 1 && parts[0].Name.empty();
+}
+
+bool WriteStl(std::span<const TFilePart> parts, std::FILE* file) {
+    TOutputBytes out;
+    std::string header = IsLoneSurface(parts) ? "linpersp surface" : "linpersp scene";
+    header.resize(80, ' ');
+    out.Text(header);
+    size_t triangles = 0;
+    for (const TFilePart& part : parts)
+        triangles += TrianglesOf(part);
+    out.U32(static_cast<uint32_t>(triangles));
+    for (const TFilePart& part : parts) {
+        const bool written = WithMesh(part, [&out, file](const TMesh& mesh) {
+            return ForEachTriangle(mesh, [&](const TTriangle& triangle) {
+                const TPoint3D a = mesh.Points[triangle[0]];
+                const TPoint3D b = mesh.Points[triangle[1]];
+                const TPoint3D c = mesh.Points[triangle[2]];
+                for (const double component : UnitNormal(a, b, c))
+                    out.F32(static_cast<float>(component));
+                for (const TPoint3D& p : {a, b, c}) {
+                    out.F32(static_cast<float>(p.X));
+                    out.F32(static_cast<float>(p.Y));
+                    out.F32(static_cast<float>(p.Z));
+                }
+                out.U16(0);
+                return out.Flush(file);
+            });
+        });
+        if (!written) return false;
     }
     return out.Flush(file, true);
 }
 
-bool WritePly(std::span<const TSampledCell> cells, std::span<const TPoint3D> points,
-              std::FILE* file) {
-    const TUsedPoints used = UsedPoints(cells, points.size());
+bool WriteObj(std::span<const TFilePart> parts, std::FILE* file) {
+    const TFileCounts counts = CountsOf(parts);
     TOutputBytes out;
-    out.Text("ply\nformat binary_little_endian 1.0\ncomment linpersp surface\nelement vertex " +
-             std::to_string(used.Order.size()) +
-             "\nproperty double x\nproperty double y\nproperty double z\nelement face " +
-             std::to_string(2 * cells.size()) +
-             "\nproperty list uchar int vertex_indices\nend_header\n");
-    for (const uint32_t index : used.Order) {
-        const TPoint3D p = points[index];
-        out.F64(p.X);
-        out.F64(p.Y);
-        out.F64(p.Z);
-        if (!out.Flush(file)) return false;
-    }
-    for (const TSampledCell& cell : cells) {
-        for (const auto& triangle : CellTriangles) {
-            out.U8(3);
-            for (const int corner : triangle)
-                out.U32(static_cast<uint32_t>(used.Number[cell.PointIndex[corner]]));
-        }
-        if (!out.Flush(file)) return false;
+    const std::string what = IsLoneSurface(parts) ? "surface" : "scene";
+    out.Text("# linpersp " + what + ": " + std::to_string(counts.Points) + " vertices, " +
+             std::to_string(counts.Triangles) + " triangles\n");
+    int64_t first = 1; // the number of the part's first point among the file's
+    for (const TFilePart& part : parts) {
+        if (!part.Name.empty()) out.Text("o " + part.Name + "\n");
+        if (const std::string note = PartNote(part); !note.empty()) out.Text("# " + note + "\n");
+        const bool written = WithMesh(part, [&](const TMesh& mesh) {
+            const TUsedPoints used = UsedPoints(mesh);
+            for (const uint32_t index : used.Order) {
+                std::string line = "v ";
+                const TPoint3D p = mesh.Points[index];
+                AppendNumber(line, p.X);
+                line += ' ';
+                AppendNumber(line, p.Y);
+                line += ' ';
+                AppendNumber(line, p.Z);
+                line += '\n';
+                out.Text(line);
+                if (!out.Flush(file)) return false;
+            }
+            const bool faces = ForEachTriangle(mesh, [&](const TTriangle& triangle) {
+                std::string line = "f";
+                for (const uint32_t index : triangle)
+                    line += ' ' + std::to_string(used.Number[index] + first);
+                line += '\n';
+                out.Text(line);
+                return out.Flush(file);
+            });
+            first += static_cast<int64_t>(used.Order.size());
+            return faces;
+        });
+        if (!written) return false;
     }
     return out.Flush(file, true);
+}
+
+// PLY's header: the plain one for the panel's surface alone; for a scene a comment for each
+// part with the faces it holds.
+std::string PlyHeader(std::span<const TFilePart> parts) {
+    const TFileCounts counts = CountsOf(parts);
+    std::string header = "ply\nformat binary_little_endian 1.0\n";
+    if (IsLoneSurface(parts)) {
+        header += "comment linpersp surface\n";
+    } else {
+        header += "comment linpersp scene\n";
+        size_t face = 0;
+        for (const TFilePart& part : parts) {
+            const size_t triangles = TrianglesOf(part);
+            header += "comment " + part.Name + ": " +
+                      (triangles == 0 ? std::string("no faces")
+                                      : "faces " + std::to_string(face) + " to " +
+                                            std::to_string(face + triangles - 1));
+            if (const std::string note = PartNote(part); !note.empty()) header += ", " + note;
+            header += '\n';
+            face += triangles;
+        }
+    }
+    return header + "element vertex " + std::to_string(counts.Points) +
+           "\nproperty double x\nproperty double y\nproperty double z\nelement face " +
+           std::to_string(counts.Triangles) +
+           "\nproperty list uchar int vertex_indices\nend_header\n";
+}
+
+bool WritePly(std::span<const TFilePart> parts, std::FILE* file) {
+    TOutputBytes out;
+    out.Text(PlyHeader(parts));
+    for (const TFilePart& part : parts) {
+        const bool written = WithMesh(part, [&out, file](const TMesh& mesh) {
+            for (const uint32_t index : UsedPoints(mesh).Order) {
+                const TPoint3D p = mesh.Points[index];
+                out.F64(p.X);
+                out.F64(p.Y);
+                out.F64(p.Z);
+                if (!out.Flush(file)) return false;
+            }
+            return true;
+        });
+        if (!written) return false;
+    }
+    int64_t first = 0;
+    for (const TFilePart& part : parts) {
+        const bool written = WithMesh(part, [&](const TMesh& mesh) {
+            const TUsedPoints used = UsedPoints(mesh);
+            const bool faces = ForEachTriangle(mesh, [&](const TTriangle& triangle) {
+                out.U8(3);
+                for (const uint32_t index : triangle)
+                    out.U32(static_cast<uint32_t>(used.Number[index] + first));
+                return out.Flush(file);
+            });
+            first += static_cast<int64_t>(used.Order.size());
+            return faces;
+        });
+        if (!written) return false;
+    }
+    return out.Flush(file, true);
+}
+
+bool WriteParts(TSurfaceFormat format, std::span<const TFilePart> parts, std::FILE* file) {
+    switch (format) {
+    case TSurfaceFormat::Obj: return WriteObj(parts, file);
+    case TSurfaceFormat::Stl: return WriteStl(parts, file);
+    case TSurfaceFormat::Ply: return WritePly(parts, file);
+    }
+    return false;
 }
 
 } // namespace
@@ -197,24 +489,99 @@ std::optional<TSurfaceFormat> SurfaceFormatOfWord(std::string_view word) {
 
 bool WriteSurface(TSurfaceFormat format, std::span<const TSampledCell> cells,
                   std::span<const TPoint3D> points, std::FILE* file) {
-    switch (format) {
-    case TSurfaceFormat::Obj: return WriteObj(cells, points, file);
-    case TSurfaceFormat::Stl: return WriteStl(cells, points, file);
-    case TSurfaceFormat::Ply: return WritePly(cells, points, file);
-    }
-    return false;
+    const std::array<TFilePart, 1> parts{{{"", TObjectKind::Surface, points, cells, 0}}};
+    return WriteParts(format, parts, file);
 }
 
 namespace {
 
-// Samples the panel's surface where the scene does not hold it; its message or fault as saved.
+bool HasVisibleObject(std::span<const TSceneObject> objects) {
+    return std::any_of(objects.begin(), objects.end(), ObjectVisible);
+}
+
+// Samples what the scene does not hold yet: the panel's surface, then the visible added
+// objects; the first message or fault as saved, with the object it comes from.
 TSavedSurface SampleForFile(const TDrawingInputs& inputs, TSceneSampling& scene) {
     TSavedSurface saved;
     TSurfaceSampling& sampling = scene.Panel;
     if (!sampling.Holds(inputs)) sampling.Sample(inputs);
     saved.Message = SamplingMessage(sampling.Ending());
     saved.Fault = sampling.Ending().Kind == TSamplingEnd::TKind::Fault;
+    if (!saved.Message.empty() || !HasVisibleObject(inputs.Objects)) return saved;
+    bool cancelled = false;
+    const TObjectEnd end =
+        scene.SampleObjects(inputs.Objects, inputs.Options, false, {}, cancelled);
+    if (!end.Failed()) return saved;
+    saved.Source = end.Source;
+    saved.Fault = end.Fault.has_value();
+    saved.Message =
+        end.Fault ? FloatFaultMessage(TFloatFault(*end.Fault)) : std::string(end.Message);
     return saved;
+}
+
+// The box that holds the points, grown by each.
+struct TBox {
+    TPoint3D Low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    TPoint3D High{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+    void Hold(std::span<const TPoint3D> points) {
+        for (const TPoint3D& p : points) {
+            Low = {std::min(Low.X, p.X), std::min(Low.Y, p.Y), std::min(Low.Z, p.Z)};
+            High = {std::max(High.X, p.X), std::max(High.Y, p.Y), std::max(High.Z, p.Z)};
+        }
+    }
+
+    // The scene's length that a pixel stands for: the diagonal over the picture's width,
+    // from the half sides so that no difference overflows.
+    double PixelLength() const {
+        const double x = High.X / 2 - Low.X / 2, y = High.Y / 2 - Low.Y / 2;
+        const double z = High.Z / 2 - Low.Z / 2;
+        double halfDiagonal = std::sqrt(x * x + y * y + z * z);
+        if (!std::isfinite(halfDiagonal)) halfDiagonal = std::max({x, y, z});
+        if (!(halfDiagonal > 0)) halfDiagonal = 1;
+        return halfDiagonal / (PictureWidth / 2.0);
+    }
+};
+
+// The scene's visible objects as the file's parts, in the scene's order, the panel's surface
+// first; the objects are sampled.
+std::vector<TFilePart> SceneParts(const TDrawingInputs& inputs, const TSceneSampling& scene) {
+    const std::span<const TSceneObject> objects = inputs.Objects;
+    const std::span<const TSampledObject> sampled = scene.Objects();
+    std::vector<TFilePart> parts{
+        {"surface1", TObjectKind::Surface, scene.Panel.Points(), scene.Panel.Cells(), 0}};
+    TBox box;
+    box.Hold(scene.Panel.Points());
+    for (size_t k = 0; k < objects.size(); ++k) {
+        if (!ObjectVisible(objects[k])) continue;
+        const TSampledObject& held = sampled[k];
+        TFilePart part{std::string(ObjectKindName(objects[k].Kind)) +
+                           std::to_string(ObjectNumber(objects, k)),
+                       objects[k].Kind,
+                       {},
+                       {},
+                       0};
+        switch (part.Kind) {
+        case TObjectKind::Surface:
+            part.Points = held.Surface->Sampling.Points();
+            part.Cells = held.Surface->Sampling.Cells();
+            break;
+        case TObjectKind::Curve:
+            part.Points = held.Curve.Points;
+            part.Radius = held.Curve.Width / 2;
+            break;
+        case TObjectKind::Point:
+            part.Points = std::span(&held.Point.At, 1);
+            part.Radius = held.Point.Size / 2;
+            break;
+        }
+        box.Hold(part.Points);
+        parts.push_back(part);
+    }
+    const double pixel = box.PixelLength();
+    for (TFilePart& part : parts)
+        part.Radius *= pixel;
+    return parts;
 }
 
 } // namespace
@@ -225,8 +592,16 @@ TSavedSurface WriteSceneSurface(const TDrawingInputs& inputs, TSceneSampling& sc
     if (!saved.Message.empty()) return saved;
     const TSurfaceSampling& sampling = scene.Panel;
     errno = 0;
-    saved.Written = WriteSurface(format, sampling.Cells(), sampling.Points(), file);
-    if (saved.Written) saved.Triangles = static_cast<int>(2 * sampling.Cells().size());
+    if (!HasVisibleObject(inputs.Objects)) {
+        saved.Written = WriteSurface(format, sampling.Cells(), sampling.Points(), file);
+        if (saved.Written) saved.Triangles = static_cast<int>(2 * sampling.Cells().size());
+        return saved;
+    }
+    const std::vector<TFilePart> parts = SceneParts(inputs, scene);
+    saved.Written = WriteParts(format, parts, file);
+    for (const TFilePart& part : parts) {
+        if (saved.Written) saved.Triangles += static_cast<int>(TrianglesOf(part));
+    }
     return saved;
 }
 

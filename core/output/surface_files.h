@@ -1,5 +1,6 @@
-// The sampled surface as a 3D file: its cells' triangles in the surface's own coordinates, as
-// Wavefront OBJ, binary STL or PLY.
+// The sampled scene as a 3D file: its surfaces' cells as triangles, its curves as thin tubes and
+// its points as small solids, in the scene's own coordinates, as Wavefront OBJ, binary STL or
+// PLY.
 #pragma once
 
 #include <array>
@@ -61,9 +62,26 @@ struct TSavedSurface {
     int Triangles = 0;      // written
 };
 
+// The sides of a curve's tube.
+constexpr int TubeSides = 8;
+
 // Samples the inputs' scene (reusing what the scene holds) and writes it to the target through
 // a safe write (output_file.h). A sampling that ends with a message or a fault writes nothing,
-// and an existing file stays as it was. The view (angles, distance, window) plays no part.
+// and an existing file stays as it was: the panel's surface is sampled first, then the visible
+// added objects, and the first failure is told, with its object in Source. The view (angles,
+// distance, window) plays no part.
+//
+// A scene without a visible added object writes the panel's surface alone, as WriteSurface
+// does. Else every visible surface (the panel's first), curve and point is written in the
+// scene's order. A pixel there is the diagonal of the box that holds every visible object's
+// points over the picture's 500 pixels (as if a picture showed the whole scene across; 1 / 250
+// where the box is a single place). A curve is a closed tube of TubeSides sides around its
+// points (consecutive equal points taken once), of radius width / 2 pixels, capped at both
+// ends; a curve of a single place, and each point, is a regular octahedron of radius width / 2
+// (size / 2) pixels around it, its corners in the axes' directions. Every solid's normals point
+// outwards. OBJ names each object by an "o" line (surface1 the panel's, surface2 ..., curve1
+// ..., point1 ...: the numbers of messages) with its points and triangles after it; STL and PLY
+// hold every triangle in one mesh, PLY naming each object's faces in a comment.
 TSavedSurface SaveSurface(const TDrawingInputs& inputs, TSceneSampling& scene,
                           TSurfaceFormat format, const TOutputTarget& target);
 
