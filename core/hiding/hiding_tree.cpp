@@ -3,14 +3,23 @@
 #include "core/hiding/hiding_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#if defined(LINPERSP_THREADS)
+#include <thread>
+#endif
 
 namespace {
 
 // Parts with more pieces than this are halved by axis planes, those with fewer split by their
 // own pieces' planes.
 constexpr size_t FewPieces = 96;
+
+// From this many triangles on, where the build has threads, the two sides of the first halving
+// are made side by side; the tree is the same as made one after the other.
+constexpr size_t ManyPieces = 20000;
 
 double Coordinate(TPoint3D p, int axis) {
     return axis == 0 ? p.X : axis == 1 ? p.Y : p.Z;
@@ -30,8 +39,31 @@ struct THidingTree::TWorkPiece {
 
 class THidingTree::TBuilder {
   public:
-    TBuilder(THidingTree& tree, size_t maxPieces, const std::function<bool()>& cancelled)
-        : Tree(tree), MaxPieces(maxPieces), Cancelled(cancelled) {}
+    TBuilder(THidingTree& tree, size_t maxPieces, const std::function<bool()>& cancelled,
+             std::atomic<bool>& stop)
+        : Tree(tree), MaxPieces(maxPieces), Cancelled(cancelled), Stop(stop) {}
+
+    // A builder of another tree that takes on a part of this one's pieces: the same planes,
+    // tolerance and limits; it asks nobody whether to stop, but stops with this one.
+    TBuilder(THidingTree& tree, const TBuilder& source, const std::function<bool()>& never)
+        : Tree(tree), MaxPieces(source.MaxPieces), Cancelled(never), Stop(source.Stop),
+          PlaneList(source.PlaneList), OwnerList(source.OwnerList), Tolerance(source.Tolerance),
+          MaxHalvings(source.MaxHalvings) {}
+
+    // The pieces of the source's part, with copies of their corners.
+    std::vector<TWorkPiece> Adopt(const std::vector<TWorkPiece>& pieces, const TBuilder& source) {
+        std::vector<TWorkPiece> adopted;
+        adopted.reserve(pieces.size());
+        for (TWorkPiece piece : pieces) {
+            const auto first = static_cast<uint32_t>(Corners.size());
+            Corners.insert(Corners.end(), source.Corners.begin() + piece.First,
+                           source.Corners.begin() + piece.First + piece.Count);
+            piece.First = first;
+            adopted.push_back(piece);
+        }
+        PieceCount = pieces.size();
+        return adopted;
+    }
 
     // The triangles as the first pieces, each in its own plane.
     void Start(std::span<const THidingTriangle> triangles, std::vector<TWorkPiece>& pieces) {
@@ -44,6 +76,8 @@ class THidingTree::TBuilder {
             const auto index = static_cast<uint32_t>(Planes.size());
             Planes.push_back(plane);
             Owners.push_back(triangle.Owner);
+            PlaneList = Planes.data();
+            OwnerList = Owners.data();
             const auto first = static_cast<uint32_t>(Corners.size());
             for (size_t k = 0; k < 3; ++k) {
                 const TPoint3D p = triangle.Corner[k];
@@ -59,8 +93,8 @@ class THidingTree::TBuilder {
     }
 
     // Builds the tree of the pieces, part by part from a stack (the tree may be deep where
-    // many pieces meet at one point), and returns its root.
-    int32_t Build(std::vector<TWorkPiece>&& pieces) {
+    // many pieces meet at one point), and returns its root; depth: the halvings above them.
+    int32_t Build(std::vector<TWorkPiece>&& pieces, int depth = 0) {
         struct TPart {
             std::vector<TWorkPiece> Pieces;
             int Depth = 0;
@@ -68,7 +102,7 @@ class THidingTree::TBuilder {
             bool Front = false;
         };
         std::vector<TPart> parts;
-        parts.push_back({std::move(pieces), 0, -1, false});
+        parts.push_back({std::move(pieces), depth, -1, false});
         int32_t root = -1;
         while (!parts.empty() && !Failed()) {
             TPart part = std::move(parts.back());
@@ -80,29 +114,38 @@ class THidingTree::TBuilder {
             else Tree.Nodes[static_cast<size_t>(part.Parent)].Back = node;
             std::vector<TWorkPiece> front = Take();
             std::vector<TWorkPiece> back = Take();
-            int depth = part.Depth;
-            if (part.Pieces.size() > FewPieces && depth < MaxHalvings &&
+            int partDepth = part.Depth;
+            if (part.Pieces.size() > FewPieces && partDepth < MaxHalvings &&
                 Halve(part.Pieces, front, back, node))
-                depth += 1;
+                partDepth += 1;
             else
                 SplitByOwnPlane(part.Pieces, front, back, node);
             Give(std::move(part.Pieces));
             if (back.empty()) Give(std::move(back));
-            else parts.push_back({std::move(back), depth, node, false});
+            else parts.push_back({std::move(back), partDepth, node, false});
             if (front.empty()) Give(std::move(front));
-            else parts.push_back({std::move(front), depth, node, true});
+            else parts.push_back({std::move(front), partDepth, node, true});
         }
         return root;
     }
 
     bool TooMany() const { return TooManyPieces; }
     bool Stopped() const { return WasCancelled; }
-    int MaxHalvings = 0;
+    size_t Made() const { return PieceCount; }
 
   private:
+    friend class THidingTree;
+
     bool Failed() {
-        if (++Steps % 1024 == 0 && Cancelled && Cancelled()) WasCancelled = true;
-        return TooManyPieces || WasCancelled;
+        if (++Steps % 1024 == 0) {
+            if (Cancelled && Cancelled()) {
+                WasCancelled = true;
+                Stop = true;
+            }
+            if (Stop) Halted = true;
+        }
+        if (TooManyPieces) Stop = true;
+        return TooManyPieces || WasCancelled || Halted;
     }
 
     // Lists of pieces are taken from and given back to a store, so that the many small parts
@@ -228,7 +271,7 @@ class THidingTree::TBuilder {
                 largestArea = pieces[k].Area;
             }
         }
-        const TPlane plane = Planes[pieces[largest].Triangle];
+        const TPlane plane = PlaneList[pieces[largest].Triangle];
         const TPoint3D n = plane.Normal;
         TNode& treeNode = Tree.Nodes[static_cast<size_t>(node)];
         treeNode.Plane = plane;
@@ -290,14 +333,17 @@ class THidingTree::TBuilder {
         const auto first = static_cast<uint32_t>(Tree.CornerList.size());
         Tree.CornerList.insert(Tree.CornerList.end(), Corners.begin() + piece.First,
                                Corners.begin() + piece.First + piece.Count);
-        Tree.PieceList.push_back({first, piece.Count, Owners[piece.Triangle]});
+        Tree.PieceList.push_back({first, piece.Count, OwnerList[piece.Triangle]});
     }
 
     THidingTree& Tree;
     const size_t MaxPieces;
     const std::function<bool()>& Cancelled;
-    std::vector<TPlane> Planes; // by triangle
+    std::atomic<bool>& Stop; // set by whichever builder stops first
+    std::vector<TPlane> Planes; // by triangle, made by Start
     std::vector<uint32_t> Owners;
+    const TPlane* PlaneList = nullptr; // Start's, or the source builder's
+    const uint32_t* OwnerList = nullptr;
     std::vector<TTaggedCorner> Corners; // every piece's, as made
     std::vector<std::vector<TWorkPiece>> Spare;
     std::vector<double> Values;
@@ -306,19 +352,41 @@ class THidingTree::TBuilder {
     std::vector<TTaggedCorner> FrontCorners;
     std::vector<TTaggedCorner> BackCorners;
     double Tolerance = 0;
+    int MaxHalvings = 0;
     size_t PieceCount = 0;
     uint64_t Steps = 0;
     bool TooManyPieces = false;
     bool WasCancelled = false;
+    bool Halted = false; // stopped with the other builder
 };
 
+void THidingTree::Adopt(THidingTree&& back, int32_t backRoot, int32_t root) {
+    const auto nodes = static_cast<int32_t>(Nodes.size());
+    const auto pieces = static_cast<uint32_t>(PieceList.size());
+    const auto corners = static_cast<uint32_t>(CornerList.size());
+    for (TNode node : back.Nodes) {
+        if (node.Front >= 0) node.Front += nodes;
+        if (node.Back >= 0) node.Back += nodes;
+        node.FirstPiece += pieces;
+        Nodes.push_back(node);
+    }
+    for (THidingPiece piece : back.PieceList) {
+        piece.First += corners;
+        PieceList.push_back(piece);
+    }
+    CornerList.insert(CornerList.end(), back.CornerList.begin(), back.CornerList.end());
+    if (backRoot >= 0) Nodes[static_cast<size_t>(root)].Back = backRoot + nodes;
+}
+
 THidingTree::TBuilt THidingTree::Build(std::span<const THidingTriangle> triangles,
-                                       size_t maxPieces, const std::function<bool()>& cancelled) {
+                                       size_t maxPieces, const std::function<bool()>& cancelled,
+                                       TThreads threads) {
     Nodes.clear();
     PieceList.clear();
     CornerList.clear();
     Root = -1;
-    TBuilder builder(*this, maxPieces, cancelled);
+    std::atomic<bool> stop{false};
+    TBuilder builder(*this, maxPieces, cancelled, stop);
     std::vector<TWorkPiece> pieces;
     builder.Start(triangles, pieces);
     if (pieces.size() > maxPieces) return TBuilt::TooManyPieces;
@@ -329,8 +397,59 @@ THidingTree::TBuilt THidingTree::Build(std::span<const THidingTriangle> triangle
     Nodes.reserve(pieces.size());
     PieceList.reserve(2 * pieces.size());
     CornerList.reserve(7 * pieces.size());
+    bool tooMany = false;
+#if defined(LINPERSP_THREADS)
+    if (threads == TThreads::Two && pieces.size() >= ManyPieces) {
+        // The first halving here, its back side made by a second builder beside the first.
+        Nodes.emplace_back();
+        std::vector<TWorkPiece> front;
+        std::vector<TWorkPiece> back;
+        if (builder.Halve(pieces, front, back, 0)) {
+            std::vector<TWorkPiece>().swap(pieces);
+            THidingTree backTree;
+            const std::function<bool()> never;
+            TBuilder second(backTree, builder, never);
+            std::vector<TWorkPiece> adopted = second.Adopt(back, builder);
+            const size_t adoptedCount = back.size();
+            std::vector<TWorkPiece>().swap(back);
+            int32_t backRoot = -1;
+            std::exception_ptr failure;
+            std::thread worker([&] {
+                try {
+                    backRoot = second.Build(std::move(adopted), 1);
+                } catch (...) {
+                    failure = std::current_exception();
+                    stop = true;
+                }
+            });
+            int32_t frontRoot = -1;
+            try {
+                frontRoot = builder.Build(std::move(front), 1);
+            } catch (...) {
+                stop = true;
+                worker.join();
+                throw;
+            }
+            worker.join();
+            if (failure) std::rethrow_exception(failure);
+            Root = 0;
+            Nodes[0].Front = frontRoot;
+            Adopt(std::move(backTree), backRoot, 0);
+            // Every piece is counted once: the back side's first pieces by both builders.
+            tooMany = second.TooMany() ||
+                      builder.Made() + second.Made() - adoptedCount > maxPieces;
+        } else {
+            Nodes.clear();
+            Root = builder.Build(std::move(pieces));
+        }
+    } else {
+        Root = builder.Build(std::move(pieces));
+    }
+#else
+    (void)threads; // one thread is all there is
     Root = builder.Build(std::move(pieces));
-    if (builder.TooMany() || builder.Stopped()) {
+#endif
+    if (builder.TooMany() || builder.Stopped() || tooMany) {
         Nodes.clear();
         PieceList.clear();
         CornerList.clear();

@@ -37,11 +37,16 @@ class THidingTree {
   public:
     enum class TBuilt { Done, TooManyPieces, Cancelled };
 
+    // How the tree is made: by one thread, or, where threads are available, by two at once for
+    // many triangles. Either way the tree is the same.
+    enum class TThreads { One, Two };
+
     // Builds the tree of the triangles; a triangle whose corners lie on a line is left out.
     // Stops with TooManyPieces when the pieces would be more than maxPieces, and with Cancelled
-    // when cancelled(), asked now and then, turns true; the tree is then empty.
+    // when cancelled(), asked now and then (by the calling thread only), turns true; the tree
+    // is then empty.
     TBuilt Build(std::span<const THidingTriangle> triangles, size_t maxPieces,
-                 const std::function<bool()>& cancelled = {});
+                 const std::function<bool()>& cancelled = {}, TThreads threads = TThreads::Two);
 
     // The pieces in an order in which they can be painted from the eye: a piece comes after
     // every piece that lies behind it, as seen from there, where the two overlap.
@@ -63,6 +68,9 @@ class THidingTree {
     };
     struct TWorkPiece;
     class TBuilder;
+
+    // Takes on the nodes, pieces and corners of the tree of the root's back side.
+    void Adopt(THidingTree&& back, int32_t backRoot, int32_t root);
 
     std::vector<TNode> Nodes;
     std::vector<THidingPiece> PieceList; // by the nodes' FirstPiece

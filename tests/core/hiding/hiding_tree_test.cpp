@@ -224,6 +224,48 @@ TEST(HidingTreeTest, EdgeTagsStayOnTheTrianglesEdgesAndCutsHaveNone) {
     }
 }
 
+// A tree of many triangles is made by two threads where the build has them: it must be the tree
+// one thread makes, piece for piece in the painting order, as every machine paints it.
+TEST(HidingTreeTest, TwoThreadsMakeTheTreeOfOne) {
+    std::mt19937 random(42);
+    const std::vector<THidingTriangle> soup = RandomSoup(random, 24000, 0.05);
+    THidingTree one;
+    THidingTree two;
+    ASSERT_EQ(one.Build(soup, 1 << 22, {}, THidingTree::TThreads::One), THidingTree::TBuilt::Done);
+    ASSERT_EQ(two.Build(soup, 1 << 22, {}, THidingTree::TThreads::Two), THidingTree::TBuilt::Done);
+    std::vector<uint32_t> orderOne;
+    std::vector<uint32_t> orderTwo;
+    const TPoint3D eye{3, -2, 4};
+    one.PaintingOrder(eye, orderOne);
+    two.PaintingOrder(eye, orderTwo);
+    ASSERT_EQ(orderOne.size(), orderTwo.size());
+    for (size_t k = 0; k < orderOne.size(); ++k) {
+        const THidingPiece& a = one.Pieces()[orderOne[k]];
+        const THidingPiece& b = two.Pieces()[orderTwo[k]];
+        ASSERT_EQ(a.Owner, b.Owner) << k;
+        ASSERT_EQ(a.Count, b.Count) << k;
+        for (uint32_t c = 0; c < a.Count; ++c) {
+            const TTaggedCorner& p = one.Corners(a)[c];
+            const TTaggedCorner& q = two.Corners(b)[c];
+            ASSERT_TRUE(p.At.X == q.At.X && p.At.Y == q.At.Y && p.At.Z == q.At.Z &&
+                        p.EdgeTag == q.EdgeTag)
+                << k;
+        }
+    }
+    // The limit on the pieces made (those cut again counted too) is the same for both.
+    const size_t kept = one.Pieces().size();
+    bool refused = false;
+    bool done = false;
+    for (const double share : {0.9, 1.0, 1.1, 1.2, 1.3, 1.5, 2.0}) {
+        const auto limit = static_cast<size_t>(share * static_cast<double>(kept));
+        const THidingTree::TBuilt serial = one.Build(soup, limit, {}, THidingTree::TThreads::One);
+        EXPECT_EQ(two.Build(soup, limit, {}, THidingTree::TThreads::Two), serial) << share;
+        refused = refused || serial == THidingTree::TBuilt::TooManyPieces;
+        done = done || serial == THidingTree::TBuilt::Done;
+    }
+    EXPECT_TRUE(refused && done); // the limits tried reach both outcomes
+}
+
 TEST(HidingTreeTest, RefusesMorePiecesThanAllowedAndLeavesOutFlatTriangles) {
     std::mt19937 random(5);
     const std::vector<THidingTriangle> soup = RandomSoup(random, 200, 0.9);
