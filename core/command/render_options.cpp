@@ -88,17 +88,18 @@ bool ApplyScene(TRenderOptions& options, const std::string& path, std::string& e
         options.Sources[static_cast<int>(field.Edit)] = {path, line, true};
     }
     // A choice the file gives overrides the options before it, as an input's text does.
-    const std::array<bool, 3> given{scene->ChoiceLine[0] != 0, scene->ChoiceLine[1] != 0,
-                                    scene->ChoiceLine[2] != 0};
-    if (given[static_cast<int>(TSceneChoice::Grid)]) {
+    const auto given = [&](TSceneChoice choice) {
+        return scene->ChoiceLine[static_cast<size_t>(choice)] != 0;
+    };
+    if (given(TSceneChoice::Grid)) {
         options.SceneOptions.Grid = scene->Options.Grid;
         options.Grid.reset();
     }
-    if (given[static_cast<int>(TSceneChoice::Mesh)]) {
+    if (given(TSceneChoice::Mesh)) {
         options.SceneOptions.Mesh = scene->Options.Mesh;
         options.Mesh.reset();
     }
-    if (given[static_cast<int>(TSceneChoice::Shade)]) {
+    if (given(TSceneChoice::Shade)) {
         options.SceneOptions.Shade = scene->Options.Shade;
         options.Shade = false;
     }
