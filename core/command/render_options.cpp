@@ -128,15 +128,6 @@ bool ApplyScene(TRenderOptions& options, const std::string& path, std::string& e
     return true;
 }
 
-std::string FieldList(TObjectKind kind) {
-    std::string names;
-    for (const TObjectField& field : ObjectFields(kind)) {
-        if (!names.empty()) names += ", ";
-        names += field.Name;
-    }
-    return names;
-}
-
 std::string Quoted(std::string_view text) {
     std::string quoted = "'";
     quoted += text;
@@ -157,7 +148,7 @@ std::string ReadObjectItem(std::string_view item, TObjectOption& object) {
     const std::string_view kind = ObjectKindName(object.Kind);
     if (!index)
         return "unknown field " + Quoted(name) + " (a " + std::string(kind) + "'s fields are " +
-               FieldList(object.Kind) + ")";
+               ObjectFieldNames(object.Kind) + ")";
     for (const auto& [given, text] : object.Fields) {
         if (given == *index) return std::string(name) + " is given twice";
     }

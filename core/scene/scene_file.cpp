@@ -225,10 +225,9 @@ class TSceneReader {
             return "more than " + std::to_string(MaxAddedObjects) +
                    " objects (a scene adds at most " + std::to_string(MaxAddedObjects) +
                    " surfaces, curves and points)";
-        int ofKind = *kind == TObjectKind::Surface ? 2 : 1; // the panel's surface is 1
-        for (const TSceneObject& before : Scene.Objects)
-            ofKind += before.Kind == *kind ? 1 : 0;
-        Scene.Objects.push_back(NewSceneObject(*kind, ofKind));
+        Scene.Objects.push_back({*kind, {}});
+        Scene.Objects.back() =
+            NewSceneObject(*kind, ObjectNumber(Scene.Objects, Scene.Objects.size() - 1));
         Scene.ObjectLines.emplace_back(ObjectFields(*kind).size(), 0);
         return {};
     }
@@ -243,7 +242,7 @@ class TSceneReader {
                        ": the scene's inputs and choices come before the first section";
             return "unknown name \"" + std::string(name) + "\" in [" +
                    std::string(ObjectKindName(object.Kind)) + "] (its names are " +
-                   FieldList(object.Kind) + ")";
+                   ObjectFieldNames(object.Kind) + ")";
         }
         const auto place = static_cast<size_t>(*index);
         int& given = Scene.ObjectLines.back()[place];
@@ -276,25 +275,25 @@ class TSceneReader {
         Scene.Texts[field->Edit] = value;
         return {};
     }
-
-    static bool IsObjectFieldName(std::string_view name) {
-        for (const TObjectKind kind :
-             {TObjectKind::Surface, TObjectKind::Curve, TObjectKind::Point})
-            if (FindObjectField(kind, name)) return true;
-        return false;
-    }
-
-    static std::string FieldList(TObjectKind kind) {
-        std::string names;
-        for (const TObjectField& field : ObjectFields(kind)) {
-            if (!names.empty()) names += ", ";
-            names += field.Name;
-        }
-        return names;
-    }
 };
 
 } // namespace
+
+std::string ObjectFieldNames(TObjectKind kind) {
+    std::string names;
+    for (const TObjectField& field : ObjectFields(kind)) {
+        if (!names.empty()) names += ", ";
+        names += field.Name;
+    }
+    return names;
+}
+
+bool IsObjectFieldName(std::string_view name) {
+    for (const TObjectKind kind : {TObjectKind::Surface, TObjectKind::Curve, TObjectKind::Point}) {
+        if (FindObjectField(kind, name)) return true;
+    }
+    return false;
+}
 
 std::optional<TScene> ReadSceneText(std::string_view text, std::string_view fileName,
                                     std::string& error) {

@@ -46,6 +46,12 @@ bool ReadSceneChoice(TSceneChoice choice, std::string_view value, TSurfaceOption
 // '0x5' (RxS, ...)", "not a mesh: ...", "not on or off: 'yes'", "not order or exact: 'z'".
 std::string NotAChoice(TSceneChoice choice, std::string_view quoted);
 
+// The names of the kind's fields, "fx, fy, fz, ...", for messages.
+std::string ObjectFieldNames(TObjectKind kind);
+
+// Whether the name is a field of some kind of object ("fx", "grid", "colour").
+bool IsObjectFieldName(std::string_view name);
+
 struct TScene {
     TPanelTexts Texts;                 // the defaults where the file gives no value
     std::array<int, EditCount> Line{}; // the line (from 1) that gave each input; 0 for none

@@ -141,7 +141,7 @@ class TFragmentReader {
                 return "the link gives " + Quoted(name) +
                        " after its first object: the inputs and choices come first";
             return "the link's " + object + " has no field " + Quoted(name) + " (its fields are " +
-                   FieldList(added.Kind) + ")";
+                   ObjectFieldNames(added.Kind) + ")";
         }
         const auto place = static_cast<size_t>(*index);
         const TObjectField& field = ObjectFields(added.Kind)[place];
@@ -158,22 +158,6 @@ class TFragmentReader {
         FieldGiven[place] = true;
         added.Texts[place] = value;
         return {};
-    }
-
-    static bool IsObjectFieldName(std::string_view name) {
-        for (const TObjectKind kind :
-             {TObjectKind::Surface, TObjectKind::Curve, TObjectKind::Point})
-            if (FindObjectField(kind, name)) return true;
-        return false;
-    }
-
-    static std::string FieldList(TObjectKind kind) {
-        std::string names;
-        for (const TObjectField& field : ObjectFields(kind)) {
-            if (!names.empty()) names += ", ";
-            names += field.Name;
-        }
-        return names;
     }
 
     std::array<bool, NameCount> Given{}; // the scene's names, by their places
