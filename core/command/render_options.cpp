@@ -9,6 +9,7 @@
 #include "core/drawing/scene_sampling.h"
 #include "core/numeric/float_fault.h"
 #include "core/scene/scene_file.h"
+#include "core/scene/text_checks.h"
 
 namespace {
 
@@ -128,11 +129,9 @@ bool ApplyScene(TRenderOptions& options, const std::string& path, std::string& e
     return true;
 }
 
+// The text in quotes on one line, control characters written as \xHH.
 std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    quoted += text;
-    quoted += '\'';
-    return quoted;
+    return "'" + PrintableText(text) + "'";
 }
 
 // One field of an object's SPEC, "name=value": "" or the reason it is refused.
@@ -153,8 +152,9 @@ std::string ReadObjectItem(std::string_view item, TObjectOption& object) {
         if (given == *index) return std::string(name) + " is given twice";
     }
     const TObjectField& field = ObjectFields(object.Kind)[static_cast<size_t>(*index)];
-    if (const std::string wrong = CheckObjectField(field, value); !wrong.empty())
-        return std::string(field.Name) + ": " + wrong;
+    // Escapes make no text a structural value: the reason for the value shown is the value's.
+    if (!CheckObjectField(field, value).empty())
+        return std::string(field.Name) + ": " + CheckObjectField(field, PrintableText(value));
     object.Fields.emplace_back(*index, value);
     return {};
 }

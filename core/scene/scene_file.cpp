@@ -248,8 +248,10 @@ class TSceneReader {
         int& given = Scene.ObjectLines.back()[place];
         if (given != 0) return GivenTwice(name, given);
         const TObjectField& field = ObjectFields(object.Kind)[place];
-        if (const std::string wrong = CheckObjectField(field, value); !wrong.empty())
-            return std::string(field.Name) + ": " + wrong;
+        // The reason shows the value on one line; escapes make no text a structural value,
+        // so the reason for the value shown is the value's.
+        if (!CheckObjectField(field, value).empty())
+            return std::string(field.Name) + ": " + CheckObjectField(field, PrintableText(value));
         given = number;
         object.Texts[place] = value;
         return {};
@@ -260,7 +262,7 @@ class TSceneReader {
         int& given = Scene.ChoiceLine[static_cast<size_t>(choice)];
         if (given != 0) return GivenTwice(name, given);
         if (!ReadSceneChoice(choice, value, Scene.Options))
-            return std::string(name) + ": " + NotAChoice(choice, "'" + value + "'");
+            return std::string(name) + ": " + NotAChoice(choice, "'" + PrintableText(value) + "'");
         given = number;
         return {};
     }

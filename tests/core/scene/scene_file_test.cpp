@@ -164,6 +164,9 @@ TEST(SceneChoicesTest, ReadsTheGridMeshAndShadingOrNamesTheLine) {
         {"hiding = Exact\n", {}, "s:1: hiding: not order or exact: 'Exact'"},
         {"hiding =\n", {}, "s:1: hiding: not order or exact: ''"},
         {"axes = 1\n", {}, "s:1: axes: not on or off: '1'"},
+        {"grid = \"8\\x0ax2\"\n",
+         {},
+         "s:1: grid: not a grid: '8\\x0ax2' (RxS, each side a whole number from 1 to 1000)"},
         {"axes = on\naxes = off\n", {}, "s:2: axes is given twice (first on line 1)"},
     };
     for (const TRow& row : rows) {
@@ -370,6 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
          "[point]\nvisible = no\n",
          {},
          "s:2: visible: not on or off: 'no'"},
+        {"a quoted control character shown as its escape, on one line",
+         "[point]\ncolour = \"#\\x0a\\x1b[31m\"\n",
+         {},
+         "s:2: colour: not a colour: '#\\x0a\\x1b[31m' (#rrggbb)"},
     }));
 
 // Each field's line, for the messages of the numbers that the drawing reads later.
