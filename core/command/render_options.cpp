@@ -530,7 +530,7 @@ std::optional<TRenderOptions> ParseRenderOptions(const std::vector<std::string_v
         }
         const TOptionRow* row = FindOption(name);
         if (row == nullptr) {
-            error = "unknown option: " + std::string(arguments[at]);
+            error = "unknown option: " + PrintableText(arguments[at]);
             return std::nullopt;
         }
         if (!row->TakesValue && attached) {

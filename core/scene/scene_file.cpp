@@ -219,7 +219,7 @@ class TSceneReader {
             content.ends_with(']') ? ObjectKindOfName(Trim(content.substr(1, content.size() - 2)))
                                    : std::nullopt;
         if (!kind)
-            return "unknown section \"" + std::string(content) +
+            return "unknown section \"" + PrintableText(content) +
                    "\" (the sections are [surface], [curve] and [point])";
         if (Scene.Objects.size() >= static_cast<size_t>(MaxAddedObjects))
             return "more than " + std::to_string(MaxAddedObjects) +
@@ -240,7 +240,7 @@ class TSceneReader {
             if ((FindChoice(name) || FindInputByOption(name)) && !IsObjectFieldName(name))
                 return std::string(name) +
                        ": the scene's inputs and choices come before the first section";
-            return "unknown name \"" + std::string(name) + "\" in [" +
+            return "unknown name \"" + PrintableText(name) + "\" in [" +
                    std::string(ObjectKindName(object.Kind)) + "] (its names are " +
                    ObjectFieldNames(object.Kind) + ")";
         }
@@ -270,7 +270,8 @@ class TSceneReader {
     std::string TakeInput(std::string_view name, const std::string& value, int number) {
         const TInputField* field = FindInputByOption(name);
         if (field == nullptr)
-            return "unknown name \"" + std::string(name) + "\" (the names are " + NameList() + ")";
+            return "unknown name \"" + PrintableText(name) + "\" (the names are " + NameList() +
+                   ")";
         int& given = Scene.Line[static_cast<int>(field->Edit)];
         if (given != 0) return GivenTwice(field->Option, given);
         given = number;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const std::optional<TRenderOptions> options = ParseRenderOptions(arguments, error);
     if (!options) {
-        Require(!error.empty());
+        Require(!error.empty() && error.find('\n') == std::string::npos);
         return 0;
     }
     if (options->Help || options->Version) return 0;

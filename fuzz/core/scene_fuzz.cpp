@@ -9,6 +9,7 @@
 
 #include "core/scene/scene_file.h"
 #include "core/scene/share_link.h"
+#include "core/scene/text_checks.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const std::optional<TScene> scene = ReadSceneText(text, "fuzz", error);
     if (!scene) {
-        Require(error.starts_with("fuzz:") && error.find('\n') == std::string::npos);
+        // One line of plain text, whatever bytes the file holds.
+        Require(error.starts_with("fuzz:") && IsUtf8(error));
+        for (const char c : error)
+            Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         return 0;
     }
     Require(error.empty());
