@@ -160,7 +160,7 @@ TFrameRecord DrawFrame(const TWorkerJob& job, int frame, int slot) {
         record.Kind = end.Message.empty() ? TFrameKind::Drawn
                       : end.Fault         ? TFrameKind::Fault
                                           : TFrameKind::Message;
-        CopyText(record.Message, end.Message);
+        CopyText(record.Message, SceneMessage(run.Objects, end.Report.Source, end.Message));
         const bool wanted =
             end.Message.empty() || (end.Fault && run.AfterFault == TAfterFault::WritePainted);
         if (!wanted) return record;
@@ -351,6 +351,7 @@ double FrameAngle(double alpha, int frame, int frames) {
 int RunTurntable(const TDrawingRun& run, bool progress) {
     TDrawingInputs inputs;
     inputs.Options = run.Options;
+    inputs.Objects = run.Objects;
     TDrawingEnd readEnd;
     if (!ReadInputs(run.Texts, inputs, readEnd)) {
         std::fprintf(stderr, "%s\n", readEnd.Message.c_str());

@@ -6,8 +6,10 @@
 
 #include "core/drawing/number_reader.h"
 #include "core/drawing/parameters.h"
+#include "core/drawing/scene_sampling.h"
 #include "core/numeric/float_fault.h"
 #include "core/scene/scene_file.h"
+#include "core/scene/text_checks.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ enum class TOptionKind {
     Grid,
     Mesh,
     Shade,
+    Hiding,
+    Axes,
+    Object,
     Partial,
     Info,
     Eval,
@@ -41,7 +46,7 @@ struct TOptionRow {
     bool DrawingOnly; // --eval takes none of these
 };
 
-constexpr std::array<TOptionRow, 17> OptionRows{{
+constexpr std::array<TOptionRow, 22> OptionRows{{
     {"--scene", TOptionKind::Scene, true, true},
     {"-o", TOptionKind::Output, true, true},
     {"--output", TOptionKind::Output, true, true},
@@ -51,6 +56,11 @@ constexpr std::array<TOptionRow, 17> OptionRows{{
     {"--grid", TOptionKind::Grid, true, true},
     {"--mesh", TOptionKind::Mesh, true, true},
     {"--shade", TOptionKind::Shade, false, true},
+    {"--hiding", TOptionKind::Hiding, true, true},
+    {"--axes", TOptionKind::Axes, false, true},
+    {"--surface", TOptionKind::Object, true, true},
+    {"--curve", TOptionKind::Object, true, true},
+    {"--point", TOptionKind::Object, true, true},
     {"--partial", TOptionKind::Partial, false, true},
     {"--info", TOptionKind::Info, false, true},
     {"--eval", TOptionKind::Eval, true, false},
@@ -88,20 +98,83 @@ bool ApplyScene(TRenderOptions& options, const std::string& path, std::string& e
         options.Sources[static_cast<int>(field.Edit)] = {path, line, true};
     }
     // A choice the file gives overrides the options before it, as an input's text does.
-    const std::array<bool, 3> given{scene->ChoiceLine[0] != 0, scene->ChoiceLine[1] != 0,
-                                    scene->ChoiceLine[2] != 0};
-    if (given[static_cast<int>(TSceneChoice::Grid)]) {
+    const auto given = [&](TSceneChoice choice) {
+        return scene->ChoiceLine[static_cast<size_t>(choice)] != 0;
+    };
+    if (given(TSceneChoice::Grid)) {
         options.SceneOptions.Grid = scene->Options.Grid;
         options.Grid.reset();
     }
-    if (given[static_cast<int>(TSceneChoice::Mesh)]) {
+    if (given(TSceneChoice::Mesh)) {
         options.SceneOptions.Mesh = scene->Options.Mesh;
         options.Mesh.reset();
     }
-    if (given[static_cast<int>(TSceneChoice::Shade)]) {
+    if (given(TSceneChoice::Shade)) {
         options.SceneOptions.Shade = scene->Options.Shade;
         options.Shade = false;
     }
+    if (given(TSceneChoice::Hiding)) {
+        options.SceneOptions.Hiding = scene->Options.Hiding;
+        options.Hiding.reset();
+    }
+    if (given(TSceneChoice::Axes)) {
+        options.SceneOptions.Axes = scene->Options.Axes;
+        options.Axes = false;
+    }
+    if (!scene->Objects.empty()) {
+        options.SceneObjects = scene->Objects;
+        options.SceneObjectsFile = path;
+        options.SceneObjectLines = scene->ObjectLines;
+    }
+    return true;
+}
+
+// The text in quotes on one line, control characters written as \xHH.
+std::string Quoted(std::string_view text) {
+    return "'" + PrintableText(text) + "'";
+}
+
+// One field of an object's SPEC, "name=value": "" or the reason it is refused.
+std::string ReadObjectItem(std::string_view item, TObjectOption& object) {
+    constexpr std::string_view Blanks = " \t";
+    const size_t equals = item.find('=');
+    if (equals == item.npos) return "not name=value: " + Quoted(item);
+    std::string_view name = item.substr(0, equals);
+    name.remove_prefix(std::min(name.size(), name.find_first_not_of(Blanks)));
+    name = name.substr(0, name.find_last_not_of(Blanks) + 1);
+    const std::string_view value = item.substr(equals + 1);
+    const std::optional<int> index = FindObjectField(object.Kind, name);
+    const std::string_view kind = ObjectKindName(object.Kind);
+    if (!index)
+        return "unknown field " + Quoted(name) + " (a " + std::string(kind) + "'s fields are " +
+               ObjectFieldNames(object.Kind) + ")";
+    for (const auto& [given, text] : object.Fields) {
+        if (given == *index) return std::string(name) + " is given twice";
+    }
+    const TObjectField& field = ObjectFields(object.Kind)[static_cast<size_t>(*index)];
+    // Escapes make no text a structural value: the reason for the value shown is the value's.
+    if (!CheckObjectField(field, value).empty())
+        return std::string(field.Name) + ": " + CheckObjectField(field, PrintableText(value));
+    object.Fields.emplace_back(*index, value);
+    return {};
+}
+
+// --surface, --curve or --point with its SPEC, "name=value;name=value" (empty items left out).
+bool ApplyObject(TRenderOptions& options, std::string_view name, std::string_view spec,
+                 std::string& error) {
+    TObjectOption object{
+        std::string(name), std::string(spec), *ObjectKindOfName(name.substr(2)), {}};
+    for (std::string_view rest = spec; !rest.empty();) {
+        const size_t end = rest.find(';');
+        const std::string_view item = rest.substr(0, end);
+        rest = end == rest.npos ? std::string_view{} : rest.substr(end + 1);
+        if (item.find_first_not_of(" \t") == item.npos) continue;
+        if (const std::string reason = ReadObjectItem(item, object); !reason.empty()) {
+            error = std::string(name) + ": " + Quoted(spec) + ": " + reason;
+            return false;
+        }
+    }
+    options.ObjectOptions.push_back(std::move(object));
     return true;
 }
 
@@ -124,6 +197,9 @@ bool Apply(TRenderOptions& options, std::string_view name, const TOptionRow& row
     case TOptionKind::Grid: options.Grid = value; return true;
     case TOptionKind::Mesh: options.Mesh = value; return true;
     case TOptionKind::Shade: options.Shade = true; return true;
+    case TOptionKind::Hiding: options.Hiding = value; return true;
+    case TOptionKind::Axes: options.Axes = true; return true;
+    case TOptionKind::Object: return ApplyObject(options, name, value, error);
     case TOptionKind::Partial: options.Partial = true; return true;
     case TOptionKind::Info: options.Info = true; return true;
     case TOptionKind::Eval: options.Eval = std::string(value); return true;
@@ -133,13 +209,6 @@ bool Apply(TRenderOptions& options, std::string_view name, const TOptionRow& row
     case TOptionKind::Version: options.Version = true; return true;
     }
     return true;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    quoted += text;
-    quoted += '\'';
-    return quoted;
 }
 
 // "N" or "WxH".
@@ -383,6 +452,60 @@ bool CheckSurfaceOptions(const TRenderOptions& options, TSurfaceOptions& chosen,
         chosen.Mesh = *mesh;
     }
     chosen.Shade = chosen.Shade || options.Shade;
+    if (options.Hiding) {
+        const std::optional<THiding> hiding = ReadHiding(*options.Hiding);
+        if (!hiding) {
+            error = "--hiding: not " + std::string(HidingExpected) + ": " + Quoted(*options.Hiding);
+            return false;
+        }
+        chosen.Hiding = *hiding;
+    }
+    chosen.Axes = chosen.Axes || options.Axes;
+    return true;
+}
+
+// The scene files' objects, then one for each object's option, its colours those of its
+// number among the scene's objects of its kind.
+bool GatherObjects(const TRenderOptions& options, std::vector<TSceneObject>& objects,
+                   std::string& error) {
+    objects = options.SceneObjects;
+    for (const TObjectOption& added : options.ObjectOptions) {
+        if (objects.size() >= static_cast<size_t>(MaxAddedObjects)) {
+            error = added.Option + ": " + Quoted(added.Spec) + ": more than " +
+                    std::to_string(MaxAddedObjects) + " objects in all (a scene adds at most " +
+                    std::to_string(MaxAddedObjects) + " surfaces, curves and points)";
+            return false;
+        }
+        objects.push_back({added.Kind, {}});
+        TSceneObject& object = objects.back();
+        object = NewSceneObject(added.Kind, ObjectNumber(objects, objects.size() - 1));
+        for (const auto& [field, text] : added.Fields)
+            object.Texts[static_cast<size_t>(field)] = text;
+    }
+    return true;
+}
+
+// A malformed number in a visible object: "FILE:LINE: r1: not a number: '2,5'" for a scene
+// file's object, "--surface: 'r1=2,5': r1: ..." for an option's.
+bool CheckObjectNumbers(const TRenderOptions& options, std::span<const TSceneObject> objects,
+                        std::string& error) {
+    for (size_t index = 0; index < objects.size(); ++index) {
+        const TSceneObject& object = objects[index];
+        if (!ObjectVisible(object)) continue;
+        const std::span<const TObjectField> fields = ObjectFields(object.Kind);
+        for (size_t k = 0; k < fields.size(); ++k) {
+            if (fields[k].Value != TFieldValue::Number || IsNumberText(object.Texts[k])) continue;
+            const size_t fromScene = options.SceneObjects.size();
+            const std::string where =
+                index < fromScene ? options.SceneObjectsFile + ":" +
+                                        std::to_string(options.SceneObjectLines[index][k])
+                                  : options.ObjectOptions[index - fromScene].Option + ": " +
+                                        Quoted(options.ObjectOptions[index - fromScene].Spec);
+            error = where + ": " + std::string(fields[k].Name) +
+                    ": not a number: " + Quoted(object.Texts[k]);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -407,7 +530,7 @@ std::optional<TRenderOptions> ParseRenderOptions(const std::vector<std::string_v
         }
         const TOptionRow* row = FindOption(name);
         if (row == nullptr) {
-            error = "unknown option: " + std::string(arguments[at]);
+            error = "unknown option: " + PrintableText(arguments[at]);
             return std::nullopt;
         }
         if (!row->TakesValue && attached) {
@@ -449,7 +572,9 @@ std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
         run.Frames = *frames;
     }
     if (!CheckOutput(options, standardOutputIsTerminal, run, error) ||
-        !CheckSurfaceOptions(options, run.Options, error))
+        !CheckSurfaceOptions(options, run.Options, error) ||
+        !GatherObjects(options, run.Objects, error) ||
+        !CheckObjectNumbers(options, run.Objects, error))
         return std::nullopt;
     run.Texts = options.Texts;
     if (!options.Y2Given) DeriveTopEdge(run.Texts, run.Size);
@@ -519,6 +644,22 @@ void AppendOption(std::string& usage, std::string_view option, std::string_view 
     AppendWrapped(usage, meaning);
 }
 
+// "  --curve SPEC   add a curve ...; SPEC ... fx=r, fy=0, ..., colour, ...", the fields with
+// their defaults; a colour's default is the object's number's.
+void AppendObjectOption(std::string& usage, TObjectKind kind, std::string_view meaning) {
+    std::string text(meaning);
+    text += " after the scene's objects; SPEC is name=value;name=value... of its fields, by "
+            "default";
+    const std::span<const TObjectField> fields = ObjectFields(kind);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        text += k == 0 ? " " : ", ";
+        text += fields[k].Name;
+        if (!fields[k].Default.empty()) text += "=" + std::string(fields[k].Default);
+    }
+    text += " (colours #rrggbb, by default by its number among its kind)";
+    AppendOption(usage, "--" + std::string(ObjectKindName(kind)) + " SPEC", text);
+}
+
 } // namespace
 
 std::string RenderUsage() {
@@ -530,10 +671,18 @@ button of linpersp does, into a picture file.
 Inputs (each takes the text as it would be typed into the control panel):
 )";
     AppendInputOptions(usage);
-    usage += "\nScene files:\n";
+    usage += "\nScenes:\n";
     AppendOption(usage, "--scene FILE",
                  "read the inputs from a scene file (lines \"name = value\", the names those "
-                 "of the options above without dashes); options after it override its values");
+                 "of the options above without dashes, then the objects it adds in [surface], "
+                 "[curve] and [point] sections); options after it override its values");
+    AppendObjectOption(usage, TObjectKind::Surface, "add a surface x(r,s), y(r,s), z(r,s)");
+    AppendObjectOption(usage, TObjectKind::Curve, "add a curve x(r), y(r), z(r)");
+    AppendObjectOption(usage, TObjectKind::Point, "add a point (x, y, z)");
+    AppendOption(usage, "--hiding HOW",
+                 "order: hide by painting far to near (default); exact: show what is nearest "
+                 "the eye at every point, also where surfaces cross");
+    AppendOption(usage, "--axes", "draw the coordinate axes with their letters");
     usage += "\nOutput:\n";
     AppendOption(usage, "-o, --output FILE",
                  "write the picture to FILE, as PNG, PPM, SVG, PDF or GIF by the name's "
@@ -562,7 +711,9 @@ Inputs (each takes the text as it would be typed into the control panel):
     AppendOption(usage, "--partial",
                  "when a floating-point fault stops the drawing, write the picture as far "
                  "as it was painted, as the view window shows it");
-    AppendOption(usage, "--info", "print cells, repaints, dr, ds and message after the drawing");
+    AppendOption(usage, "--info",
+                 "print cells, repaints, dr, ds and message after the drawing, and the pieces "
+                 "of the exact hiding");
     usage += "\nFormulas:\n";
     AppendOption(usage, "--eval FORMULA",
                  "compile one formula, evaluate it at (r, s) and print the value");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/drawing/inputs.h"
@@ -31,40 +32,59 @@ struct TNumberedName {
     std::string Name(int n) const;
 };
 
+// An object added by --surface, --curve or --point: the fields its SPEC gives, by their places
+// among the kind's fields; the others keep the defaults of the object's number in the scene.
+struct TObjectOption {
+    std::string Option; // "--surface"
+    std::string Spec;   // as given: "fz=r*s;front=#ff0000"
+    TObjectKind Kind = TObjectKind::Surface;
+    std::vector<std::pair<int, std::string>> Fields;
+};
+
 // The command line as given, before it is checked.
 struct TRenderOptions {
-    TPanelTexts Texts;                             // the inputs, the defaults unless given
-    std::array<TInputSource, EditCount> Sources{}; // where each text came from
-    bool Y2Given = false;                          // --y2 on the command line
-    std::optional<std::string> Output;             // -o FILE, "-" for the standard output
-    std::optional<std::string> Format;             // --format WORD
-    std::optional<std::string> Size;               // --size N or WxH
-    std::optional<std::string> Turntable;          // --turntable N
-    std::optional<std::string> Grid;               // --grid RxS
-    std::optional<std::string> Mesh;               // --mesh N
-    bool Shade = false;                            // --shade
-    TSurfaceOptions SceneOptions;                  // the scene files' choices
-    bool Partial = false;                          // --partial
-    bool Info = false;                             // --info
-    std::optional<std::string> Eval;               // --eval FORMULA
-    std::optional<std::string> EvalR;              // --r
-    std::optional<std::string> EvalS;              // --s
-    std::vector<std::string> DrawingOptions;       // the options given that only a drawing takes
+    TPanelTexts Texts;                              // the inputs, the defaults unless given
+    std::array<TInputSource, EditCount> Sources{};  // where each text came from
+    bool Y2Given = false;                           // --y2 on the command line
+    std::optional<std::string> Output;              // -o FILE, "-" for the standard output
+    std::optional<std::string> Format;              // --format WORD
+    std::optional<std::string> Size;                // --size N or WxH
+    std::optional<std::string> Turntable;           // --turntable N
+    std::optional<std::string> Grid;                // --grid RxS
+    std::optional<std::string> Mesh;                // --mesh N
+    bool Shade = false;                             // --shade
+    std::optional<std::string> Hiding;              // --hiding order|exact
+    bool Axes = false;                              // --axes
+    TSurfaceOptions SceneOptions;                   // the scene files' choices
+    std::vector<TSceneObject> SceneObjects;         // the objects of the last scene that adds any
+    std::string SceneObjectsFile;                   // that scene file
+    std::vector<std::vector<int>> SceneObjectLines; // and the line of each of their fields
+    std::vector<TObjectOption> ObjectOptions;       // --surface, --curve, --point, in order
+    bool Partial = false;                           // --partial
+    bool Info = false;                              // --info
+    std::optional<std::string> Eval;                // --eval FORMULA
+    std::optional<std::string> EvalR;               // --r
+    std::optional<std::string> EvalS;               // --s
+    std::vector<std::string> DrawingOptions;        // the options given that only a drawing takes
     bool Help = false;
     bool Version = false;
 };
 
 // Parses the arguments (without the program name) in order; options take their value as the
 // next argument or after "=". --scene reads its file at once, so options after it override its
-// values. Returns the options, or nothing with a one-line reason in error ("FILE:LINE: ..."
-// for a scene file).
+// values; a scene that adds objects replaces the objects of the scenes before it. --surface,
+// --curve and --point take "name=value;name=value" with their kind's field names: an unknown
+// name, a name given twice, an item without "=" or a structural value its field does not take
+// is refused. Returns the options, or nothing with a one-line reason in error ("FILE:LINE: ..."
+// for a scene file, "--curve: ..." for an object's option).
 std::optional<TRenderOptions> ParseRenderOptions(const std::vector<std::string_view>& arguments,
                                                  std::string& error);
 
 // What a drawing run is to do, checked.
 struct TDrawingRun {
     TPanelTexts Texts;                   // the top edge derived unless given
-    TSurfaceOptions Options;             // the grid, the mesh and the shading
+    TSurfaceOptions Options;             // the grid, mesh, shading, hiding and axes
+    std::vector<TSceneObject> Objects;   // the scene's objects, then the options' objects
     TPictureSize Size;                   // 500 x 500 unless --size
     std::optional<TOutputTarget> Output; // nothing: no picture written (--info only)
     TPictureFormat Format = TPictureFormat::Png;
@@ -76,10 +96,12 @@ struct TDrawingRun {
 };
 
 // Checks a drawing's options: nothing to do, an empty output name, options that contradict
-// each other, a malformed number in an option or a scene file, an unknown format, a size, a
-// frame count or a grid out of range, a mesh that is not a whole number. Returns the run, or
-// nothing with a one-line reason in error. standardOutputIsTerminal: a binary picture is not
-// written to a terminal.
+// each other, a malformed number in an option or a scene file (also in a visible object's
+// field: "--surface: r1: not a number: '2,5'", "FILE:LINE: r1: ..."), an unknown format, a
+// size, a frame count or a grid out of range, a mesh that is not a whole number, a hiding that
+// is not order or exact, more than MaxAddedObjects objects in all. Returns the run, or nothing
+// with a one-line reason in error. standardOutputIsTerminal: a binary picture is not written
+// to a terminal.
 std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
                                            bool standardOutputIsTerminal, std::string& error);
 

@@ -41,10 +41,13 @@ int RunEval(const TEvalRun& run) {
     }
 }
 
-void PrintInfo(const TDrawingReport& report, std::string_view message) {
+// The drawing's figures and its message as the program words it, without the object it came
+// from; the pieces only where the exact hiding cut the scene into them.
+void PrintInfo(const TDrawingReport& report, std::string_view message, THiding hiding) {
     std::printf("cells: %d\nrepaints: %d\ndr: %.17g\nds: %.17g\nmessage: %.*s\n", report.Cells,
                 report.Repaints, report.Steps.DR, report.Steps.DS, static_cast<int>(message.size()),
                 message.data());
+    if (hiding == THiding::Exact) std::printf("pieces: %d\n", report.Pieces);
 }
 
 // Tells the drawing's (or sampling's) message and the output's failure, both when both came;
@@ -70,6 +73,7 @@ int RunSurfaceExport(const TDrawingRun& run) {
     TSavedSurface saved;
     if (ReadInputs(run.Texts, inputs, readEnd)) {
         inputs.Options = run.Options;
+        inputs.Objects = run.Objects;
         saved = SaveSurface(inputs, sampling, *run.Surface, *run.Output);
     } else {
         saved.Message = readEnd.Message;
@@ -78,7 +82,7 @@ int RunSurfaceExport(const TDrawingRun& run) {
     }
     if (run.Info)
         std::printf("triangles: %d\nmessage: %s\n", saved.Triangles, saved.Message.c_str());
-    return FinishRun(saved.Message, saved.WriteError);
+    return FinishRun(SceneMessage(run.Objects, saved.Source, saved.Message), saved.WriteError);
 }
 
 // One picture.
@@ -86,17 +90,18 @@ int RunDrawing(const TDrawingRun& run) {
     static TPicture picture; // some 750 KB and more: not on the stack
     TSavedPicture saved;
     if (run.Output) {
-        saved = SavePicture(run.Texts, run.Options, run.Size, run.Format, *run.Output, picture,
-                            run.AfterFault);
+        saved = SavePicture(run.Texts, run.Options, run.Objects, run.Size, run.Format, *run.Output,
+                            picture, run.AfterFault);
     } else {
         TDrawingInputs inputs;
         inputs.Options = run.Options;
+        inputs.Objects = run.Objects;
         if (ReadInputs(run.Texts, inputs, saved.Drawing))
             saved.Drawing = DrawPicture(inputs, run.Size, picture);
     }
     const TDrawingEnd& end = saved.Drawing;
-    if (run.Info) PrintInfo(end.Report, end.Message);
-    return FinishRun(end.Message, saved.WriteError);
+    if (run.Info) PrintInfo(end.Report, end.Message, run.Options.Hiding);
+    return FinishRun(SceneMessage(run.Objects, end.Report.Source, end.Message), saved.WriteError);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Surfaces to start from: each with limits, angles, distance and window that show it whole,
-// its outside (where it has one) in the front colour.
+// Surfaces and scenes to start from: each with limits, angles, distance and window that show it
+// whole, its outside (where it has one) in the front colour.
 #pragma once
 
 #include <span>

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/scene/text_checks.h"
 
@@ -132,6 +133,15 @@ std::string Quote(std::string_view value) {
     return quoted + "\"";
 }
 
+// "name = value", the value quoted where it must be to be read back exactly.
+void AppendLine(std::string& text, std::string_view name, std::string_view value) {
+    text += name;
+    text += " =";
+    if (!value.empty()) text += ' ';
+    text += NeedsQuotes(value) ? Quote(value) : value;
+    text += '\n';
+}
+
 } // namespace
 
 bool ReadSceneChoice(TSceneChoice choice, std::string_view value, TSurfaceOptions& options) {
@@ -151,6 +161,16 @@ bool ReadSceneChoice(TSceneChoice choice, std::string_view value, TSurfaceOption
         if (shade) options.Shade = *shade;
         return shade.has_value();
     }
+    case TSceneChoice::Hiding: {
+        const std::optional<THiding> hiding = ReadHiding(value);
+        if (hiding) options.Hiding = *hiding;
+        return hiding.has_value();
+    }
+    case TSceneChoice::Axes: {
+        const std::optional<bool> axes = ReadSwitch(value);
+        if (axes) options.Axes = *axes;
+        return axes.has_value();
+    }
     }
     return false;
 }
@@ -162,14 +182,125 @@ std::string NotAChoice(TSceneChoice choice, std::string_view quoted) {
     case TSceneChoice::Mesh:
         return "not a mesh: " + std::string(quoted) + " (" + std::string(MeshExpected) + ")";
     case TSceneChoice::Shade:
+    case TSceneChoice::Axes:
         return "not " + std::string(SwitchExpected) + ": " + std::string(quoted);
+    case TSceneChoice::Hiding:
+        return "not " + std::string(HidingExpected) + ": " + std::string(quoted);
     }
     return {};
 }
 
+namespace {
+
+// The reading of one scene file, line by line: the scene so far and the section it is in.
+class TSceneReader {
+  public:
+    // Takes one line (its number from 1): "" or the reason it is refused.
+    std::string Take(std::string_view line, int number) {
+        const std::string_view content = Trim(line);
+        if (content.empty() || content.starts_with('#')) return {};
+        if (content.starts_with('[')) return BeginSection(content);
+        std::string reason;
+        const auto parsed = ParseLine(line, reason);
+        if (!parsed) return reason;
+        const auto& [name, value] = *parsed;
+        if (!Scene.Objects.empty()) return TakeField(name, value, number);
+        if (const std::optional<TSceneChoice> choice = FindChoice(name))
+            return TakeChoice(*choice, value, number);
+        return TakeInput(name, value, number);
+    }
+
+    TScene Scene;
+
+  private:
+    // "[surface]", "[curve]" or "[point]": a new object with its number's defaults.
+    std::string BeginSection(std::string_view content) {
+        const std::optional<TObjectKind> kind =
+            content.ends_with(']') ? ObjectKindOfName(Trim(content.substr(1, content.size() - 2)))
+                                   : std::nullopt;
+        if (!kind)
+            return "unknown section \"" + PrintableText(content) +
+                   "\" (the sections are [surface], [curve] and [point])";
+        if (Scene.Objects.size() >= static_cast<size_t>(MaxAddedObjects))
+            return "more than " + std::to_string(MaxAddedObjects) +
+                   " objects (a scene adds at most " + std::to_string(MaxAddedObjects) +
+                   " surfaces, curves and points)";
+        Scene.Objects.push_back({*kind, {}});
+        Scene.Objects.back() =
+            NewSceneObject(*kind, ObjectNumber(Scene.Objects, Scene.Objects.size() - 1));
+        Scene.ObjectLines.emplace_back(ObjectFields(*kind).size(), 0);
+        return {};
+    }
+
+    std::string TakeField(std::string_view name, const std::string& value, int number) {
+        TSceneObject& object = Scene.Objects.back();
+        const std::optional<int> index = FindObjectField(object.Kind, name);
+        if (!index) {
+            // "alpha" or "hiding" here was meant for the scene; "fx" for another kind.
+            if ((FindChoice(name) || FindInputByOption(name)) && !IsObjectFieldName(name))
+                return std::string(name) +
+                       ": the scene's inputs and choices come before the first section";
+            return "unknown name \"" + PrintableText(name) + "\" in [" +
+                   std::string(ObjectKindName(object.Kind)) + "] (its names are " +
+                   ObjectFieldNames(object.Kind) + ")";
+        }
+        const auto place = static_cast<size_t>(*index);
+        int& given = Scene.ObjectLines.back()[place];
+        if (given != 0) return GivenTwice(name, given);
+        const TObjectField& field = ObjectFields(object.Kind)[place];
+        // The reason shows the value on one line; escapes make no text a structural value,
+        // so the reason for the value shown is the value's.
+        if (!CheckObjectField(field, value).empty())
+            return std::string(field.Name) + ": " + CheckObjectField(field, PrintableText(value));
+        given = number;
+        object.Texts[place] = value;
+        return {};
+    }
+
+    std::string TakeChoice(TSceneChoice choice, const std::string& value, int number) {
+        const std::string_view name = SceneChoiceNames[static_cast<size_t>(choice)];
+        int& given = Scene.ChoiceLine[static_cast<size_t>(choice)];
+        if (given != 0) return GivenTwice(name, given);
+        if (!ReadSceneChoice(choice, value, Scene.Options))
+            return std::string(name) + ": " + NotAChoice(choice, "'" + PrintableText(value) + "'");
+        given = number;
+        return {};
+    }
+
+    std::string TakeInput(std::string_view name, const std::string& value, int number) {
+        const TInputField* field = FindInputByOption(name);
+        if (field == nullptr)
+            return "unknown name \"" + PrintableText(name) + "\" (the names are " + NameList() +
+                   ")";
+        int& given = Scene.Line[static_cast<int>(field->Edit)];
+        if (given != 0) return GivenTwice(field->Option, given);
+        given = number;
+        Scene.Texts[field->Edit] = value;
+        return {};
+    }
+};
+
+} // namespace
+
+std::string ObjectFieldNames(TObjectKind kind) {
+    std::string names;
+    for (const TObjectField& field : ObjectFields(kind)) {
+        if (!names.empty()) names += ", ";
+        names += field.Name;
+    }
+    return names;
+}
+
+bool IsObjectFieldName(std::string_view name) {
+    for (const TObjectKind kind : {TObjectKind::Surface, TObjectKind::Curve, TObjectKind::Point}) {
+        if (FindObjectField(kind, name)) return true;
+    }
+    return false;
+}
+
 std::optional<TScene> ReadSceneText(std::string_view text, std::string_view fileName,
                                     std::string& error) {
-    TScene scene;
+    TSceneReader reader;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3); // a byte order mark
     int number = 0;
     while (!text.empty()) {
@@ -178,47 +309,13 @@ std::optional<TScene> ReadSceneText(std::string_view text, std::string_view file
         std::string_view line = text.substr(0, end);
         text = end == text.npos ? std::string_view{} : text.substr(end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
-        if (!IsUtf8(line)) {
-            error = At(fileName, number, "not UTF-8 text");
-            return std::nullopt;
-        }
-        const std::string_view content = Trim(line);
-        if (content.empty() || content.starts_with('#')) continue;
-        std::string reason;
-        const auto parsed = ParseLine(line, reason);
-        if (!parsed) {
+        const std::string reason = IsUtf8(line) ? reader.Take(line, number) : "not UTF-8 text";
+        if (!reason.empty()) {
             error = At(fileName, number, reason);
             return std::nullopt;
         }
-        if (const std::optional<TSceneChoice> choice = FindChoice(parsed->first)) {
-            int& given = scene.ChoiceLine[static_cast<int>(*choice)];
-            if (given != 0) reason = GivenTwice(parsed->first, given);
-            if (given == 0 && !ReadSceneChoice(*choice, parsed->second, scene.Options))
-                reason = std::string(SceneChoiceNames[static_cast<size_t>(*choice)]) + ": " +
-                         NotAChoice(*choice, "'" + parsed->second + "'");
-            if (!reason.empty()) {
-                error = At(fileName, number, reason);
-                return std::nullopt;
-            }
-            given = number;
-            continue;
-        }
-        const TInputField* field = FindInputByOption(parsed->first);
-        if (field == nullptr) {
-            error = At(fileName, number,
-                       "unknown name \"" + std::string(parsed->first) + "\" (the names are " +
-                           NameList() + ")");
-            return std::nullopt;
-        }
-        int& given = scene.Line[static_cast<int>(field->Edit)];
-        if (given != 0) {
-            error = At(fileName, number, GivenTwice(field->Option, given));
-            return std::nullopt;
-        }
-        given = number;
-        scene.Texts[field->Edit] = parsed->second;
     }
-    return scene;
+    return std::move(reader.Scene);
 }
 
 std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error) {
@@ -251,22 +348,25 @@ std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error)
 
 std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options,
                       std::span<const TSceneObject> objects) {
-    (void)objects; // written by the sections' writer
     std::string text = "# linpersp scene: the inputs of a drawing, as typed into the control "
                        "panel\n";
-    for (const TInputField& field : InputFields) {
-        const std::string& value = texts[field.Edit];
-        text += field.Option;
-        text += " =";
-        if (!value.empty()) text += ' ';
-        text += NeedsQuotes(value) ? Quote(value) : value;
-        text += '\n';
-    }
+    for (const TInputField& field : InputFields)
+        AppendLine(text, field.Option, texts[field.Edit]);
     const TSurfaceOptions defaults;
     if (options.Grid != defaults.Grid) text += "grid = " + GridText(options.Grid) + "\n";
     if (options.Mesh != defaults.Mesh) text += "mesh = " + MeshText(options.Mesh) + "\n";
     if (options.Shade != defaults.Shade)
         text += "shade = " + std::string(SwitchText(options.Shade)) + "\n";
+    if (options.Hiding != defaults.Hiding)
+        text += "hiding = " + std::string(HidingText(options.Hiding)) + "\n";
+    if (options.Axes != defaults.Axes)
+        text += "axes = " + std::string(SwitchText(options.Axes)) + "\n";
+    for (const TSceneObject& object : objects) {
+        text += "\n[" + std::string(ObjectKindName(object.Kind)) + "]\n";
+        const std::span<const TObjectField> fields = ObjectFields(object.Kind);
+        for (size_t k = 0; k < fields.size() && k < object.Texts.size(); ++k)
+            AppendLine(text, fields[k].Name, object.Texts[k]);
+    }
     return text;
 }
 

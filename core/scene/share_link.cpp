@@ -2,6 +2,7 @@
 #include "core/scene/share_link.h"
 
 #include <array>
+#include <utility>
 
 #include "core/scene/scene_file.h"
 #include "core/scene/text_checks.h"
@@ -90,11 +91,83 @@ void AppendPair(std::string& fragment, std::string_view name, std::string_view v
     AppendEncoded(fragment, value);
 }
 
+// Where a link's pairs go: the scene's inputs and choices, then each object's fields.
+class TFragmentReader {
+  public:
+    // Takes one pair, its name and value decoded: "" or the reason it is refused.
+    std::string Take(std::string_view pair, const std::string& name, const std::string& value) {
+        if (const std::optional<TObjectKind> kind = ObjectKindOfName(name))
+            return BeginObject(pair, *kind, value);
+        if (!Scene.Objects.empty()) return TakeField(name, value);
+        const std::optional<size_t> index = FindName(name);
+        if (!index) return "the link names " + Quoted(name) + ", which is no input or choice";
+        const std::string known(NameAt(*index));
+        if (Given[*index]) return "the link gives " + known + " twice";
+        if (!IsPlainText(value)) return "the link's " + known + " " + NotText;
+        Given[*index] = true;
+        if (*index < EditCount) {
+            Scene.Texts.Text[*index] = value;
+            return {};
+        }
+        const auto choice = static_cast<TSceneChoice>(*index - EditCount);
+        if (ReadSceneChoice(choice, value, Scene.Options)) return {};
+        return "the link's " + std::string(ChoiceName(choice)) + " is " +
+               NotAChoice(choice, Quoted(value));
+    }
+
+    TSharedScene Scene;
+
+  private:
+    static constexpr const char* NotText =
+        "is not text: a control character or a byte that is not UTF-8";
+
+    std::string BeginObject(std::string_view pair, TObjectKind kind, const std::string& value) {
+        if (!value.empty()) return "the link's " + Quoted(pair) + " begins an object: no value";
+        if (Scene.Objects.size() >= static_cast<size_t>(MaxAddedObjects))
+            return "the link adds more than " + std::to_string(MaxAddedObjects) + " objects";
+        Scene.Objects.push_back({kind, {}});
+        Scene.Objects.back() =
+            NewSceneObject(kind, ObjectNumber(Scene.Objects, Scene.Objects.size() - 1));
+        FieldGiven.assign(ObjectFields(kind).size(), false);
+        return {};
+    }
+
+    std::string TakeField(const std::string& name, const std::string& value) {
+        const std::string object = ObjectName(Scene.Objects, Scene.Objects.size() - 1);
+        TSceneObject& added = Scene.Objects.back();
+        const std::optional<int> index = FindObjectField(added.Kind, name);
+        if (!index) {
+            if (FindName(name) && !IsObjectFieldName(name))
+                return "the link gives " + Quoted(name) +
+                       " after its first object: the inputs and choices come first";
+            return "the link's " + object + " has no field " + Quoted(name) + " (its fields are " +
+                   ObjectFieldNames(added.Kind) + ")";
+        }
+        const auto place = static_cast<size_t>(*index);
+        const TObjectField& field = ObjectFields(added.Kind)[place];
+        const std::string known = object + " " + std::string(field.Name);
+        if (FieldGiven[place]) return "the link gives " + known + " twice";
+        if (!IsPlainText(value)) return "the link's " + known + " " + NotText;
+        if (std::string wrong = CheckObjectField(field, value); !wrong.empty()) {
+            // The value quoted in full, shortened as the link's other messages show values.
+            const std::string full = "'" + value + "'";
+            if (const size_t at = wrong.find(full); at != wrong.npos)
+                wrong.replace(at, full.size(), Quoted(value));
+            return "the link's " + known + " is " + wrong;
+        }
+        FieldGiven[place] = true;
+        added.Texts[place] = value;
+        return {};
+    }
+
+    std::array<bool, NameCount> Given{}; // the scene's names, by their places
+    std::vector<bool> FieldGiven;        // the fields of the object last begun
+};
+
 } // namespace
 
 std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& options,
                           std::span<const TSceneObject> objects) {
-    (void)objects; // written by the objects' writer
     const TPanelTexts defaults;
     std::string fragment;
     for (const TInputField& field : InputFields) {
@@ -108,6 +181,20 @@ std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& optio
         AppendPair(fragment, ChoiceName(TSceneChoice::Mesh), MeshText(options.Mesh));
     if (options.Shade != choices.Shade)
         AppendPair(fragment, ChoiceName(TSceneChoice::Shade), SwitchText(options.Shade));
+    if (options.Hiding != choices.Hiding)
+        AppendPair(fragment, ChoiceName(TSceneChoice::Hiding), HidingText(options.Hiding));
+    if (options.Axes != choices.Axes)
+        AppendPair(fragment, ChoiceName(TSceneChoice::Axes), SwitchText(options.Axes));
+    for (size_t index = 0; index < objects.size(); ++index) {
+        const TSceneObject& object = objects[index];
+        AppendPair(fragment, ObjectKindName(object.Kind), "");
+        const TSceneObject plain = NewSceneObject(object.Kind, ObjectNumber(objects, index));
+        const std::span<const TObjectField> fields = ObjectFields(object.Kind);
+        for (size_t k = 0; k < fields.size() && k < object.Texts.size(); ++k) {
+            if (object.Texts[k] != plain.Texts[k])
+                AppendPair(fragment, fields[k].Name, object.Texts[k]);
+        }
+    }
     return fragment;
 }
 
@@ -116,8 +203,7 @@ std::optional<TSharedScene> ReadShareFragment(std::string_view fragment, std::st
         error = "the link's scene is longer than 16 KB";
         return std::nullopt;
     }
-    TSharedScene scene;
-    std::array<bool, NameCount> given{}; // by the names' places
+    TFragmentReader reader;
     while (!fragment.empty()) {
         const size_t end = fragment.find('&');
         const std::string_view pair = fragment.substr(0, end);
@@ -134,30 +220,8 @@ std::optional<TSharedScene> ReadShareFragment(std::string_view fragment, std::st
             error = "the link's " + Quoted(pair) + " has a broken %-escape";
             return std::nullopt;
         }
-        const std::optional<size_t> index = FindName(*name);
-        if (!index) {
-            error = "the link names " + Quoted(*name) + ", which is no input or choice";
-            return std::nullopt;
-        }
-        const std::string known(NameAt(*index));
-        if (given[*index]) {
-            error = "the link gives " + known + " twice";
-            return std::nullopt;
-        }
-        if (!IsPlainText(*value)) {
-            error = "the link's " + known +
-                    " is not text: a control character or a byte that is not UTF-8";
-            return std::nullopt;
-        }
-        given[*index] = true;
-        if (*index < EditCount)
-            scene.Texts.Text[*index] = *value;
-        else if (const auto choice = static_cast<TSceneChoice>(*index - EditCount);
-                 !ReadSceneChoice(choice, *value, scene.Options)) {
-            error = "the link's " + std::string(ChoiceName(choice)) + " is " +
-                    NotAChoice(choice, Quoted(*value));
-            return std::nullopt;
-        }
+        error = reader.Take(pair, *name, *value);
+        if (!error.empty()) return std::nullopt;
     }
-    return scene;
+    return std::move(reader.Scene);
 }

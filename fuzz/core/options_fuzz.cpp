@@ -1,5 +1,7 @@
 // libFuzzer target: any bytes as a command line (arguments split at NUL bytes) parse and check
-// into a run or one line of reason, never a crash; a run's size and frames stay in range.
+// into a run or one line of reason, never a crash; a run's size, frames and objects stay in
+// range. Parsing and checking read no file (--scene is left out) and draw nothing, so every
+// input is cheap.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const std::optional<TRenderOptions> options = ParseRenderOptions(arguments, error);
     if (!options) {
-        Require(!error.empty());
+        Require(!error.empty() && error.find('\n') == std::string::npos);
         return 0;
     }
     if (options->Help || options->Version) return 0;
@@ -51,5 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(!run->Surface || run->Frames == 0);
     Require(run->Output.has_value() || run->Numbered.has_value() || run->Info);
     if (run->Numbered) Require(!run->Numbered->Name(3599).empty());
+    // One object for each option that adds one, each with a text for every field of its kind
+    // and a value of its kind in every structural field.
+    Require(run->Objects.size() == options->ObjectOptions.size());
+    Require(run->Objects.size() <= static_cast<size_t>(MaxAddedObjects));
+    for (size_t k = 0; k < run->Objects.size(); ++k) {
+        const TSceneObject& object = run->Objects[k];
+        Require(object.Kind == options->ObjectOptions[k].Kind);
+        const std::span<const TObjectField> fields = ObjectFields(object.Kind);
+        Require(object.Texts.size() == fields.size());
+        for (size_t f = 0; f < fields.size(); ++f)
+            Require(CheckObjectField(fields[f], object.Texts[f]).empty());
+    }
     return 0;
 }

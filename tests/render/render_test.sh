@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # linpersp-render end to end, in tables: exit statuses, messages and what happens to the output
 # file; writes to the standard output; every format checked by a real reader; sizes; the
-# turntable; scene files; the output file's safety (links, modes, long names, interruptions).
+# turntable; scene files; scenes of several objects; the output file's safety (links, modes,
+# long names, interruptions).
 set -uo pipefail
 BUILD="${1:?build folder}"
 RENDER="$(cd "$BUILD" && pwd)/linpersp-render"
@@ -249,13 +250,20 @@ check "the default grid and mesh given draw the default picture" \
     "$(field digest "$(summary "$WORK/scene.png")")" = "$TORUS_DIGEST"
 # name | the scene's text | standard error
 scene_cases=(
-    "unknown name|colour = red|linpersp-render: SCENE:1: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, fx, fy, fz, alpha, beta, distance, grid, mesh, shade)"
+    "unknown name|colour = red|linpersp-render: SCENE:1: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes)"
     "repeated name|fx = r\nfx = s|linpersp-render: SCENE:2: fx is given twice (first on line 1)"
     "a malformed number, named by its line|# view\nbeta = 40\ndistance = 2,5|linpersp-render: SCENE:3: distance: not a number: '2,5'"
     "a grid out of range|grid = 1001x20|linpersp-render: SCENE:1: grid: not a grid: '1001x20' (RxS, each side a whole number from 1 to 1000)"
     "a mesh that is no number|\nmesh = some|linpersp-render: SCENE:2: mesh: not a mesh: 'some' (a whole number of at least 0, or all)"
     "shade that is neither on nor off|shade = yes|linpersp-render: SCENE:1: shade: not on or off: 'yes'"
     "a repeated choice|grid = 8x2\ngrid = 8x2|linpersp-render: SCENE:2: grid is given twice (first on line 1)"
+    "a hiding that is neither order nor exact|hiding = fast|linpersp-render: SCENE:1: hiding: not order or exact: 'fast'"
+    "an unknown section|fz = r\n[cube]|linpersp-render: SCENE:2: unknown section \"[cube]\" (the sections are [surface], [curve] and [point])"
+    "a field of another kind|[point]\nfx = 1|linpersp-render: SCENE:2: unknown name \"fx\" in [point] (its names are x, y, z, colour, size, visible)"
+    "an input after a section|[curve]\nalpha = 3|linpersp-render: SCENE:2: alpha: the scene's inputs and choices come before the first section"
+    "a colour that is none|[surface]\nfront = red|linpersp-render: SCENE:2: front: not a colour: 'red' (#rrggbb)"
+    "an object's malformed number, named by its line|[surface]\n[curve]\n\nr2 = 2,5|linpersp-render: SCENE:4: r2: not a number: '2,5'"
+    "sixteen sections|[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]\n[point]|linpersp-render: SCENE:16: more than 15 objects (a scene adds at most 15 surfaces, curves and points)"
 )
 for row in "${scene_cases[@]}"; do
     IFS='|' read -r name text expected <<<"$row"
@@ -266,6 +274,169 @@ for row in "${scene_cases[@]}"; do
     same "scene with $name: told" "${expected//SCENE/$WORK/bad.scene}" "$(grep -vxF "$USAGE" "$WORK/stderr")"
     check "scene with $name: the old file stays" test "$(cat "$WORK/out.png")" = "old picture"
 done
+
+# --- Scenes of several objects ---------------------------------------------------------------
+# How many pixels of the picture have the colour rrggbb.
+colour_count() {
+    /usr/bin/python3 -c 'import sys
+from PIL import Image
+image = Image.open(sys.argv[1]).convert("RGB")
+colour = tuple(int(sys.argv[2][k:k + 2], 16) for k in (0, 2, 4))
+print(sum(n for n, rgb in image.getcolors(image.width * image.height) if rgb == colour))' "$1" "$2"
+}
+# A sphere of radius 2 cut by a plane, a circle about it and a point above it.
+sphere=(--x1 -4.8 --x2 3.8 --y1 -4.4 --r1 0 --r2 6.2832 --s1 0 --s2 3.1416 --distance 12
+    --fx '2*sin(s)*cos(r)' --fy '2*sin(s)*sin(r)' --fz '2*cos(s)')
+plane='fx=s;fy=r;fz=0.5+(s-r)/3;r1=-2.6;r2=2.6;s1=-2.6;s2=2.6;grid=26x26'
+circle='fx=2.3*cos(r);fy=2.3*sin(r);fz=-0.5;r2=6.2832;width=3'
+point='z=2.4;colour=#2040ff;size=10'
+cat >"$WORK/sphere.scene" <<'SCENE'
+x1 = -4.8
+x2 = 3.8
+y1 = -4.4
+r1 = 0
+r2 = 6.2832
+s1 = 0
+s2 = 3.1416
+fx = 2*sin(s)*cos(r)
+fy = 2*sin(s)*sin(r)
+fz = 2*cos(s)
+distance = 12
+hiding = exact
+
+[surface]
+fx = s
+fy = r
+fz = 0.5+(s-r)/3
+r1 = -2.6
+r2 = 2.6
+s1 = -2.6
+s2 = 2.6
+grid = 26x26
+[curve]
+fx = 2.3*cos(r)
+fy = 2.3*sin(r)
+fz = -0.5
+r2 = 6.2832
+width = 3
+[point]
+z = 2.4
+colour = #2040ff
+size = 10
+SCENE
+"$RENDER" --scene "$WORK/sphere.scene" -o "$WORK/scene.png"
+same "a scene of several objects: exit 0" 0 $?
+"$RENDER" "${sphere[@]}" --hiding exact --surface "$plane" --curve "$circle" --point "$point" \
+    -o "$WORK/options.png"
+check "a scene's sections draw as the options that add the same objects" \
+    cmp -s "$WORK/scene.png" "$WORK/options.png"
+for hiding in order exact; do
+    name="the sphere, plane, curve and point hidden by $hiding"
+    "$RENDER" --scene "$WORK/sphere.scene" --hiding "$hiding" -o "$WORK/objects.png" &&
+        "$RENDER" --scene "$WORK/sphere.scene" --hiding "$hiding" -o "$WORK/objects.svg"
+    same "$name: exit 0" 0 $?
+    # The panel's sphere, the plane's upper side, the curve 1's red and the point's blue.
+    for colour in ffbc70 86ce6e c81e1e 2040ff; do
+        check "$name: the PNG shows #$colour" test "$(colour_count "$WORK/objects.png" "$colour")" -gt 30
+    done
+    check "$name: the SVG is well-formed XML" xmllint --noout "$WORK/objects.svg"
+    rsvg-convert -w 500 -h 500 -o "$WORK/objects-svg.png" "$WORK/objects.svg"
+    for colour in ffbc70 86ce6e c81e1e 2040ff; do
+        check "$name: the SVG shows #$colour" test "$(colour_count "$WORK/objects-svg.png" "$colour")" -gt 30
+    done
+done
+# --info: the pieces only for the exact hiding, so that the order's lines stay as they were.
+info="$("$RENDER" --scene "$WORK/sphere.scene" --hiding order --info)"
+same "--info of a scene hidden by order: no pieces" "cells repaints dr ds message" \
+    "$(cut -d: -f1 <<<"$info" | tr '\n' ' ' | sed 's/ $//')"
+info="$("$RENDER" --scene "$WORK/sphere.scene" --info)"
+check "--info of the exact hiding: its pieces" test "$(field pieces "$info")" -gt 1000
+same "--info of the exact hiding: pieces come last" pieces "$(tail -1 <<<"$info" | cut -d: -f1)"
+# Options after the scene: their objects come after the scene's, numbered on from them; the
+# hiding overrides the scene's after it, not before it.
+printf '[curve]\nfx = cos(r)\nfy = sin(r)\nr2 = 6.2832\n[curve]\nfx = 2*cos(r)\nfy = 2*sin(r)\nr2 = 6.2832\n' >"$WORK/curves.scene"
+"$RENDER" --scene "$WORK/curves.scene" -o "$WORK/scene.png"
+"$RENDER" --curve 'fy=3*sin(r);r2=6.2832;fx=3*cos(r)' --scene "$WORK/curves.scene" -o "$WORK/scene2.png"
+check "an object's option before the scene still comes after its objects" \
+    test "$(colour_count "$WORK/scene2.png" 148c28)" -gt 100 -a "$(colour_count "$WORK/scene.png" 148c28)" -eq 0
+"$RENDER" --curve 'fx=cos(r);fy=sin(r);r2=6.2832' --curve 'fx=2*cos(r);fy=2*sin(r);r2=6.2832' -o "$WORK/options.png"
+check "curves from options draw as the same curves from a scene" cmp -s "$WORK/scene.png" "$WORK/options.png"
+"$RENDER" --scene "$WORK/sphere.scene" --hiding order -o "$WORK/scene.png"
+"$RENDER" "${sphere[@]}" --surface "$plane" --curve "$circle" --point "$point" -o "$WORK/options.png"
+check "--hiding after the scene overrides its hiding" cmp -s "$WORK/scene.png" "$WORK/options.png"
+"$RENDER" --hiding order --scene "$WORK/sphere.scene" -o "$WORK/scene.png"
+check "the scene's hiding overrides --hiding before it" cmp -s "$WORK/scene.png" "$WORK/objects.png"
+printf '[point]\nz = 2.4\ncolour = #2040ff\nsize = 10\n' >"$WORK/point.scene"
+"$RENDER" --scene "$WORK/sphere.scene" --scene "$WORK/point.scene" -o "$WORK/scene.png"
+"$RENDER" "${sphere[@]}" --hiding exact --point "$point" -o "$WORK/options.png"
+check "a later scene's objects replace an earlier scene's" cmp -s "$WORK/scene.png" "$WORK/options.png"
+"$RENDER" --axes -o "$WORK/axes.png"
+check "--axes draws the axes" test "$(colour_count "$WORK/axes.png" 282828)" -gt 100
+check "without --axes none" test "$(colour_count "$WORK/torus.png" 282828)" -eq 0
+# The turntable and the 3D file take the objects too.
+"$RENDER" --scene "$WORK/sphere.scene" --turntable 4 -o "$WORK/objects.gif"
+same "a scene's turntable: exit 0" 0 $?
+same "a scene's turntable: frame 0 is the scene's drawing" \
+    "$(field digest "$(summary "$WORK/objects.png")")" "$(field digest "$(summary "$WORK/objects.gif")")"
+"$RENDER" --curve 'fz=1/0' --turntable 4 -o "$WORK/keep.gif" 2>"$WORK/stderr"
+same "a scene's turntable with an object's message: told with its frame and object" \
+    "frame 0: curve 1, z(r): Dělení nulou" "$(cat "$WORK/stderr")"
+"$RENDER" --scene "$WORK/sphere.scene" -o "$WORK/objects.obj"
+same "a scene's 3D file: exit 0" 0 $?
+# An object's message names the object and its field on standard error; --info keeps the
+# program's own text.
+"$RENDER" --surface 'fy=sin(' --info >"$WORK/stdout" 2>"$WORK/stderr"
+same "an object's message: exit 1" 1 $?
+same "an object's message: named on standard error" "surface 2, y(r,s): Chybny vyraz" "$(cat "$WORK/stderr")"
+same "an object's message: --info's bare text" "Chybny vyraz" "$(field message "$(cat "$WORK/stdout")")"
+# name | arguments separated by "~" | exit status | standard error, the help hint left out |
+# OUT afterwards
+fifteen=()
+for k in $(seq 15); do fifteen+=("--point~z=$k"); done
+fifteen="$(IFS='~'; echo "${fifteen[*]}")"
+object_cases=(
+    "a curve's evaluation message|--curve~fz=1/0~-o~OUT|1|curve 1, z(r): Dělení nulou|kept"
+    "a point's message|--curve~fx=r~--point~y=sin(~-o~OUT|1|point 1, y: Chybny vyraz|kept"
+    "a second surface's message|--surface~fz=0~--surface~fz=1/0~-o~OUT|1|surface 3, z(r,s): Dělení nulou|kept"
+    "an object's message and an unwritable output|--point~x=1/0~-o~MISSING|2|point 1, x: Dělení nulou\nlinpersp-render: cannot write MISSING: No such file or directory|-"
+    "an object's fault|--surface~fz=exp(1000)~-o~OUT|1|surface 2, z(r,s): Floating point overflow.|kept"
+    "an unknown hiding|--hiding~fast~-o~OUT|2|linpersp-render: --hiding: not order or exact: 'fast'|kept"
+    "--axes with a value|--axes=on~-o~OUT|2|linpersp-render: option --axes takes no value|-"
+    "an unknown field|--surface~fz=r;colour=#ff0000~-o~OUT|2|linpersp-render: --surface: 'fz=r;colour=#ff0000': unknown field 'colour' (a surface's fields are fx, fy, fz, r1, r2, s1, s2, grid, mesh, front, back, visible)|kept"
+    "a field twice|--curve~fx=r;fx=s~-o~OUT|2|linpersp-render: --curve: 'fx=r;fx=s': fx is given twice|kept"
+    "an item without =|--point~x=1;y~-o~OUT|2|linpersp-render: --point: 'x=1;y': not name=value: 'y'|kept"
+    "a value its field does not take|--surface~grid=0x4~-o~OUT|2|linpersp-render: --surface: 'grid=0x4': grid: not a grid: '0x4' (RxS, each side a whole number from 1 to 1000)|kept"
+    "a curve's steps out of range|--curve~steps=0~-o~OUT|2|linpersp-render: --curve: 'steps=0': steps: not a number of steps: '0' (a whole number from 1 to 100000)|kept"
+    "an object's malformed number|--surface~fz=r;r1=2,5~-o~OUT|2|linpersp-render: --surface: 'fz=r;r1=2,5': r1: not a number: '2,5'|kept"
+    "a hidden object's numbers are not read|--surface~r1=2,5;visible=off~-o~OUT|0||written"
+    "fifteen objects|$fifteen~-o~OUT|0||written"
+    "a sixteenth object|$fifteen~--curve~fx=r~-o~OUT|2|linpersp-render: --curve: 'fx=r': more than 15 objects in all (a scene adds at most 15 surfaces, curves and points)|kept"
+    "--eval with an object|--eval~1~--point~x=1|2|linpersp-render: --eval prints one value; it does not go with --point|-"
+    "a missing SPEC|--surface|2|linpersp-render: option --surface needs a value|-"
+)
+for row in "${object_cases[@]}"; do
+    IFS='|' read -r name arguments expected_status expected_error file <<<"$row"
+    printf 'old picture' >"$WORK/out.png"
+    arguments="${arguments//OUT/$WORK/out.png}"
+    arguments="${arguments//MISSING/$WORK/missing/x.png}"
+    IFS='~' read -ra argv <<<"$arguments"
+    "$RENDER" "${argv[@]}" >"$WORK/stdout" 2>"$WORK/stderr"
+    status=$?
+    expected_error="$(printf '%b' "${expected_error//MISSING/$WORK/missing/x.png}")"
+    same "$name: exit status" "$expected_status" "$status"
+    same "$name: standard error" "$expected_error" "$(grep -vxF "$USAGE" "$WORK/stderr")"
+    case "$file" in
+    kept) check "$name: the old file stays" test "$(cat "$WORK/out.png")" = "old picture" ;;
+    written) check "$name: a new picture" test "$(field size "$(summary "$WORK/out.png")")" = 500x500 ;;
+    esac
+done
+"$RENDER" --scene "$WORK/sphere.scene" --curve fx=r --curve fx=s --curve fx=-r --curve fx=-s \
+    --curve fz=r --curve fz=-r --curve fy=r --curve fy=-r --curve fx=2*r --curve fx=3*r \
+    --curve fx=4*r --curve fx=5*r --curve fx=6*r -o "$WORK/out.png" 2>"$WORK/stderr"
+same "the scene's objects and the options' count together: exit 2" 2 $?
+same "the scene's objects and the options' count together" \
+    "linpersp-render: --curve: 'fx=6*r': more than 15 objects in all (a scene adds at most 15 surfaces, curves and points)" \
+    "$(grep -vxF "$USAGE" "$WORK/stderr")"
 
 # --- The output file's safety -----------------------------------------------------------------
 mkdir "$WORK/safe" && cd "$WORK/safe" || exit 1

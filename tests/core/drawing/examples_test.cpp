@@ -1,10 +1,13 @@
-// The examples draw their surfaces whole, without a message, the outside in the front colour.
+// The examples draw their surfaces whole, without a message, the outside in the front colour;
+// the scenes of several objects show every object in its colours.
 #include "core/drawing/examples.h"
 
 #include <gtest/gtest.h>
 
+#include "core/drawing/axes.h"
 #include "core/drawing/colours.h"
 #include "core/drawing/parameters.h"
+#include "core/drawing/scene_drawing.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -47,6 +50,52 @@ TEST(ExamplesTest, EachShowsItsSurfaceWholeWithTheOutsideInFront) {
             EXPECT_GT(front, 2 * back);
         }
     }
+}
+
+// The colours an object is painted in: a surface's front and back, a curve's or point's one.
+std::vector<TColor> ColoursOf(const TSceneObject& object) {
+    if (object.Kind != TObjectKind::Surface) return {*ReadColour(object.Text("colour"))};
+    return {*ReadColour(object.Text("front")), *ReadColour(object.Text("back"))};
+}
+
+TEST(ExamplesTest, EachSceneShowsEveryObjectWholeInItsColours) {
+    static TPicture picture;
+    picture.PrepareImage(PictureWidth, PictureHeight);
+    static TSceneSampling scene;
+    int scenes = 0;
+    for (const TExample& example : Examples()) {
+        if (example.Objects.empty()) continue;
+        SCOPED_TRACE(example.Name);
+        ++scenes;
+        const TPanelTexts texts = TextsOf(example);
+        const std::vector<TSceneObject> objects = ObjectsOf(example);
+        TDrawingInputs inputs;
+        ASSERT_EQ(ReadParameters(texts, inputs), std::nullopt);
+        inputs.Options = OptionsOf(example, {});
+        inputs.Objects = objects;
+        TNoWindowHost host;
+        TDrawingReport report;
+        DrawScene(inputs, scene, picture, host, report);
+        EXPECT_EQ(report.Message, "");
+        EXPECT_TRUE(SeenWhole(picture, 5));
+        // The panel's surface shows its outside, and so does every added surface.
+        EXPECT_GT(CountColour(picture, FrontColor), PictureWidth * PictureHeight / 20);
+        for (size_t k = 0; k < objects.size(); ++k) {
+            SCOPED_TRACE(ObjectName(objects, k));
+            const std::vector<TColor> colours = ColoursOf(objects[k]);
+            const int shown = CountColour(picture, colours[0]);
+            if (objects[k].Kind == TObjectKind::Surface) {
+                EXPECT_GT(shown, PictureWidth * PictureHeight / 20);
+                EXPECT_GT(shown, 2 * CountColour(picture, colours[1]));
+            } else {
+                EXPECT_GT(shown, objects[k].Kind == TObjectKind::Curve ? 500 : 20);
+            }
+        }
+        if (example.Axes) {
+            EXPECT_GT(CountColour(picture, AxesColour), 100);
+        }
+    }
+    EXPECT_GE(scenes, 4);
 }
 
 } // namespace

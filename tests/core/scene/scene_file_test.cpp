@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
          "x1 = 1\ncolour = red\n",
          {},
          "lesson.txt:2: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, "
-         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade)"},
+         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes)"},
         {"an option's dashes are no name",
          "--x1 = 1\n",
          {},
          "lesson.txt:1: unknown name \"--x1\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, "
-         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade)"},
+         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes)"},
         {"repeated name",
          "# top\nbeta = 10\n\nbeta = 20\n",
          {},
@@ -141,6 +143,9 @@ TEST(SceneChoicesTest, ReadsTheGridMeshAndShadingOrNamesTheLine) {
     fine.Shade = true;
     TSurfaceOptions noMesh;
     noMesh.Mesh = 0;
+    TSurfaceOptions exactWithAxes;
+    exactWithAxes.Hiding = THiding::Exact;
+    exactWithAxes.Axes = true;
     const TRow rows[] = {
         {"fz = r\ngrid = 160x40\n mesh = 4 \nshade = on\n", fine, ""},
         {"mesh = 0\nshade = off\ngrid = 80x20\n", noMesh, ""},
@@ -154,6 +159,15 @@ TEST(SceneChoicesTest, ReadsTheGridMeshAndShadingOrNamesTheLine) {
         {"mesh = -2\n", {}, "s:1: mesh: not a mesh: '-2' (a whole number of at least 0, or all)"},
         {"shade = yes\n", {}, "s:1: shade: not on or off: 'yes'"},
         {"shade = on\nshade = on\n", {}, "s:2: shade is given twice (first on line 1)"},
+        {"hiding = exact\naxes = on\n", exactWithAxes, ""},
+        {"axes = off\nhiding = order\n", TSurfaceOptions{}, ""},
+        {"hiding = Exact\n", {}, "s:1: hiding: not order or exact: 'Exact'"},
+        {"hiding =\n", {}, "s:1: hiding: not order or exact: ''"},
+        {"axes = 1\n", {}, "s:1: axes: not on or off: '1'"},
+        {"grid = \"8\\x0ax2\"\n",
+         {},
+         "s:1: grid: not a grid: '8\\x0ax2' (RxS, each side a whole number from 1 to 1000)"},
+        {"axes = on\naxes = off\n", {}, "s:2: axes is given twice (first on line 1)"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Text);
@@ -169,8 +183,12 @@ TEST(SceneChoicesTest, ReadsTheGridMeshAndShadingOrNamesTheLine) {
 
 TEST(SceneChoicesTest, WritesOnlyTheChoicesThatDifferAndReadsThemBack) {
     const TPanelTexts texts;
-    EXPECT_EQ(SceneText(texts, TSurfaceOptions{}), SceneText(texts));
-    EXPECT_EQ(SceneText(texts).find("grid"), std::string::npos);
+    // The default scene's file, byte for byte.
+    EXPECT_EQ(SceneText(texts, TSurfaceOptions{}, {}),
+              "# linpersp scene: the inputs of a drawing, as typed into the control panel\n"
+              "x1 = -7\nx2 = 7\ny1 = -6.5\ny2 = 7.5\nr1 = 0\nr2 = 6.28\ns1 = 3.14\ns2 = 6.28\n"
+              "fx = sin(r)*(4+2*cos(s))\nfy = cos(r)*(4+2*cos(s))\nfz = 2*sin(s)\n"
+              "alpha = 30\nbeta = 25\ndistance = 15\n");
     TSurfaceOptions options;
     options.Mesh = 0;
     EXPECT_TRUE(SceneText(texts, options).ends_with("distance = 15\nmesh = 0\n"));
@@ -178,10 +196,258 @@ TEST(SceneChoicesTest, WritesOnlyTheChoicesThatDifferAndReadsThemBack) {
     options.Shade = true;
     EXPECT_TRUE(SceneText(texts, options)
                     .ends_with("distance = 15\ngrid = 1000x1\nmesh = 0\nshade = on\n"));
+    options.Hiding = THiding::Exact;
+    options.Axes = true;
+    EXPECT_TRUE(SceneText(texts, options).ends_with("shade = on\nhiding = exact\naxes = on\n"));
     std::string error;
     const std::optional<TScene> scene = ReadSceneText(SceneText(texts, options), "saved", error);
     ASSERT_TRUE(scene) << error;
     EXPECT_EQ(scene->Options, options);
+}
+
+// An added object as a test expects it: its kind, its number among its kind, and the fields
+// that differ from the defaults of that number.
+TSceneObject Expected(TObjectKind kind, int number,
+                      std::vector<std::pair<std::string_view, std::string>> fields = {}) {
+    TSceneObject object = NewSceneObject(kind, number);
+    for (const auto& [name, text] : fields)
+        object.Text(name) = text;
+    return object;
+}
+
+struct TSectionFile {
+    std::string Name;
+    std::string Text;
+    std::vector<TSceneObject> Objects; // for a good file
+    std::string Error;                 // "" for a good file
+};
+
+void PrintTo(const TSectionFile& row, std::ostream* out) {
+    *out << row.Name;
+}
+
+class SceneSectionsTest : public testing::TestWithParam<TSectionFile> {};
+
+TEST_P(SceneSectionsTest, ReadsTheObjectsOrNamesTheLine) {
+    const TSectionFile& row = GetParam();
+    std::string error;
+    const std::optional<TScene> scene = ReadSceneText(row.Text, "s", error);
+    EXPECT_EQ(error, row.Error);
+    if (!row.Error.empty()) {
+        EXPECT_FALSE(scene);
+        return;
+    }
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->Objects.size(), row.Objects.size());
+    for (size_t k = 0; k < row.Objects.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(scene->Objects[k].Kind, row.Objects[k].Kind);
+        EXPECT_EQ(scene->Objects[k].Texts, row.Objects[k].Texts);
+    }
+}
+
+std::string Points(int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        text += "[point]\n";
+    return text;
+}
+
+std::vector<TSceneObject> ExpectedPoints(int count) {
+    std::vector<TSceneObject> points;
+    for (int number = 1; number <= count; ++number)
+        points.push_back(Expected(TObjectKind::Point, number));
+    return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SceneSectionsTest,
+    testing::ValuesIn(std::vector<TSectionFile>{
+        {"no sections: no objects", "fz = r\n", {}, ""},
+        {"empty sections keep their number's defaults: colours count within each kind",
+         "alpha = 40\n[curve]\n[surface]\n\n[curve]\n[surface]\n[point]\n",
+         {Expected(TObjectKind::Curve, 1, {{"colour", "#c81e1e"}}),
+          Expected(TObjectKind::Surface, 2, {{"front", "#86ce6e"}, {"back", "#eba0c8"}}),
+          Expected(TObjectKind::Curve, 2, {{"colour", "#1e3cc8"}}),
+          Expected(TObjectKind::Surface, 3, {{"front", "#fadc5a"}, {"back", "#a096e6"}}),
+          Expected(TObjectKind::Point, 1, {{"colour", "#c81e1e"}})},
+         ""},
+        {"fields as typed, quoted, in any order; comments and blanks between",
+         "[surface]\n# a plane\n  fz = \" r + s \"\nmesh = 4\ngrid = 8x2\n"
+         "\tfront = #FFFFFF \n visible = off\n[ point ]\nsize = 2.5\nx = \"a\\\"b\"\n",
+         {Expected(TObjectKind::Surface, 2,
+                   {{"fz", " r + s "},
+                    {"mesh", "4"},
+                    {"grid", "8x2"},
+                    {"front", "#FFFFFF"},
+                    {"visible", "off"}}),
+          Expected(TObjectKind::Point, 1, {{"size", "2.5"}, {"x", "a\"b"}})},
+         ""},
+        {"formulas and numbers are the drawing's to read",
+         "[curve]\nfx = sin(\nr1 = 2,5\nr2 =\n",
+         {Expected(TObjectKind::Curve, 1, {{"fx", "sin("}, {"r1", "2,5"}, {"r2", ""}})},
+         ""},
+        {"a surface's own grid and mesh, and the same name in two sections",
+         "grid = 160x40\n[surface]\ngrid = 4x4\n[surface]\ngrid = 5x5\n",
+         {Expected(TObjectKind::Surface, 2, {{"grid", "4x4"}}),
+          Expected(TObjectKind::Surface, 3, {{"grid", "5x5"}})},
+         ""},
+        {"fifteen objects", Points(15), ExpectedPoints(15), ""},
+        {"sixteen objects",
+         "# many\n" + Points(16),
+         {},
+         "s:17: more than 15 objects (a scene adds at most 15 surfaces, curves and points)"},
+        {"unknown section",
+         "fx = r\n[cube]\n",
+         {},
+         "s:2: unknown section \"[cube]\" (the sections are [surface], [curve] and [point])"},
+        {"a section's name in another case",
+         "[Surface]\n",
+         {},
+         "s:1: unknown section \"[Surface]\" (the sections are [surface], [curve] and [point])"},
+        {"an unclosed section",
+         "[curve\n",
+         {},
+         "s:1: unknown section \"[curve\" (the sections are [surface], [curve] and [point])"},
+        {"a name of another kind",
+         "[curve]\n[point]\nfx = 1\n",
+         {},
+         "s:3: unknown name \"fx\" in [point] (its names are x, y, z, colour, size, visible)"},
+        {"an unknown name in a surface",
+         "[surface]\ncolour = #000000\n",
+         {},
+         "s:2: unknown name \"colour\" in [surface] (its names are fx, fy, fz, r1, r2, s1, s2, "
+         "grid, mesh, front, back, visible)"},
+        {"an input after the first section",
+         "[curve]\nalpha = 3\n",
+         {},
+         "s:2: alpha: the scene's inputs and choices come before the first section"},
+        {"a choice after the first section",
+         "[surface]\nhiding = exact\n",
+         {},
+         "s:2: hiding: the scene's inputs and choices come before the first section"},
+        {"a surface's field in a curve",
+         "[curve]\ngrid = 8x8\n",
+         {},
+         "s:2: unknown name \"grid\" in [curve] (its names are fx, fy, fz, r1, r2, steps, colour, "
+         "width, visible)"},
+        {"a field twice in one section",
+         "[curve]\ncolour = #000000\n\ncolour = #000000\n",
+         {},
+         "s:4: colour is given twice (first on line 2)"},
+        {"a line that is not name = value",
+         "[point]\nx 1\n",
+         {},
+         "s:2: not a \"name = value\" line"},
+        {"not UTF-8 in a section", "[point]\nx = \xC3\n", {}, "s:2: not UTF-8 text"},
+        {"not a colour",
+         "[surface]\nfront = red\n",
+         {},
+         "s:2: front: not a colour: 'red' (#rrggbb)"},
+        {"the outlines' marker colour",
+         "[point]\ncolour = #FEFEFE\n",
+         {},
+         "s:2: colour: not a colour the drawing can fill with: '#FEFEFE' (it marks the "
+         "triangles' outlines)"},
+        {"not a grid",
+         "[surface]\ngrid = 0x4\n",
+         {},
+         "s:2: grid: not a grid: '0x4' (RxS, each side a whole number from 1 to 1000)"},
+        {"not a mesh",
+         "[surface]\nmesh = -1\n",
+         {},
+         "s:2: mesh: not a mesh: '-1' (a whole number of at least 0, or all)"},
+        {"too many steps",
+         "[curve]\nsteps = 100001\n",
+         {},
+         "s:2: steps: not a number of steps: '100001' (a whole number from 1 to 100000)"},
+        {"too wide",
+         "[curve]\nwidth = 101\n",
+         {},
+         "s:2: width: not a size in pixels: '101' (more than 0, at most 100)"},
+        {"no size",
+         "[point]\nsize = 0\n",
+         {},
+         "s:2: size: not a size in pixels: '0' (more than 0, at most 100)"},
+        {"visible neither on nor off",
+         "[point]\nvisible = no\n",
+         {},
+         "s:2: visible: not on or off: 'no'"},
+        {"a quoted control character shown as its escape, on one line",
+         "[point]\ncolour = \"#\\x0a\\x1b[31m\"\n",
+         {},
+         "s:2: colour: not a colour: '#\\x0a\\x1b[31m' (#rrggbb)"},
+    }));
+
+// Each field's line, for the messages of the numbers that the drawing reads later.
+TEST(SceneSectionsTest, KeepsTheLineOfEveryField) {
+    std::string error;
+    const std::optional<TScene> scene =
+        ReadSceneText("fz = r\n[point]\n\n[curve]\nr2 = 3\n# c\nr1 = x\n", "s", error);
+    ASSERT_TRUE(scene) << error;
+    ASSERT_EQ(scene->ObjectLines.size(), 2u);
+    EXPECT_EQ(scene->ObjectLines[0], std::vector<int>(PointFields.size(), 0));
+    std::vector<int> curve(CurveFields.size(), 0);
+    curve[3] = 7; // r1
+    curve[4] = 5; // r2
+    EXPECT_EQ(scene->ObjectLines[1], curve);
+}
+
+TEST(SceneSectionsTest, WritesEveryFieldOfEachObjectAfterTheChoices) {
+    TSurfaceOptions options;
+    options.Axes = true;
+    TSceneObject curve = NewSceneObject(TObjectKind::Curve, 1);
+    curve.Text("fy") = " r ";
+    const std::string text =
+        SceneText(TPanelTexts{}, options, {{curve, NewSceneObject(TObjectKind::Point, 1)}});
+    EXPECT_TRUE(text.ends_with("distance = 15\naxes = on\n"
+                               "\n[curve]\nfx = r\nfy = \" r \"\nfz = 0\nr1 = 0\nr2 = 1\n"
+                               "steps = 200\ncolour = #c81e1e\nwidth = 2\nvisible = on\n"
+                               "\n[point]\nx = 0\ny = 0\nz = 0\ncolour = #c81e1e\nsize = 6\n"
+                               "visible = on\n"))
+        << text;
+}
+
+// Objects of every kind with hostile texts in their formulas and numbers, and values of their
+// kinds in the other fields, come back exactly, each field from a line of its own.
+TEST(SceneSectionsTest, RoundTripGivesBackEveryObjectExactly) {
+    const std::vector<std::string> odd = {
+        "",       " r ",         "[surface]", "[point] = 1", "# hash",       "a\"b\\c",
+        "x = y",  "line\nbreak", "\x01\x7F",  "r\xFF",       "m\xC3\xADsto", "\\x41",
+        "sin(r)", "\"",
+    };
+    const std::map<TFieldValue, std::vector<std::string>> values = {
+        {TFieldValue::Grid, {"1x1", "1000x1000", "40x40"}},
+        {TFieldValue::Mesh, {"0", "all", "7"}},
+        {TFieldValue::Colour, {"#000000", "#FFffFF", "#fefeff"}},
+        {TFieldValue::Steps, {"1", "100000"}},
+        {TFieldValue::Pixels, {"0.5", "100", "1e1"}},
+        {TFieldValue::Switch, {"on", "off"}},
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 100; ++round) {
+        std::vector<TSceneObject> objects;
+        for (int k = random() % (MaxAddedObjects + 1); k > 0; --k) {
+            TSceneObject object{static_cast<TObjectKind>(random() % 3), {}};
+            for (const TObjectField& field : ObjectFields(object.Kind)) {
+                const auto choices = values.find(field.Value);
+                const std::vector<std::string>& from =
+                    choices == values.end() ? odd : choices->second;
+                object.Texts.push_back(from[random() % from.size()]);
+            }
+            objects.push_back(std::move(object));
+        }
+        TPanelTexts texts;
+        texts[TEdit::RovZ] = odd[random() % odd.size()];
+        std::string error;
+        const std::optional<TScene> scene =
+            ReadSceneText(SceneText(texts, {}, objects), "saved", error);
+        ASSERT_TRUE(scene) << "round " << round << ": " << error;
+        EXPECT_EQ(scene->Texts.Text, texts.Text);
+        ASSERT_EQ(scene->Objects, objects) << "round " << round;
+        for (const std::vector<int>& lines : scene->ObjectLines)
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), 0), 0);
+    }
 }
 
 TEST(SceneFileTest, WritesAndReadsAFileAndNamesOneThatCannotBeRead) {

@@ -3,7 +3,10 @@
 #include "core/scene/share_link.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,143 @@ TEST(ShareLinkTest, RefusesMalformedFragmentsWithTheirReason) {
     std::string error;
     EXPECT_TRUE(ReadShareFragment("fx=" + std::string(MaxShareFragmentBytes - 3, 'r'), error))
         << error;
+}
+
+TEST(ShareLinkTest, CarriesTheHidingAndAxesAndTheObjectsAfterTheTexts) {
+    TPanelTexts texts;
+    texts[TEdit::Beta] = "40";
+    TSurfaceOptions options;
+    options.Hiding = THiding::Exact;
+    options.Axes = true;
+    std::vector<TSceneObject> objects{
+        NewSceneObject(TObjectKind::Surface, 2), NewSceneObject(TObjectKind::Curve, 1),
+        NewSceneObject(TObjectKind::Surface, 3), NewSceneObject(TObjectKind::Point, 1)};
+    objects[0].Text("fz") = "r*s";
+    objects[0].Text("grid") = "8x8";
+    objects[3].Text("colour") = "#000000";
+    // Only the fields that differ from the defaults of the object's number: the second surface's
+    // own colours are not written.
+    const std::string fragment = ShareFragment(texts, options, objects);
+    EXPECT_EQ(fragment, "beta=40&hiding=exact&axes=on&surface=&fz=r*s&grid=8x8&curve=&surface=&"
+                        "point=&colour=%23000000");
+    std::string error;
+    const std::optional<TSharedScene> read = ReadShareFragment(fragment, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->Texts.Text, texts.Text);
+    EXPECT_EQ(read->Options, options);
+    EXPECT_EQ(read->Objects, objects);
+    // Written with another object's colours, a surface carries them.
+    objects[2].Text("front") = objects[0].Text("front");
+    EXPECT_TRUE(ShareFragment({}, {}, objects)
+                    .ends_with("&surface=&front=%2386ce6e&point=&"
+                               "colour=%23000000"));
+}
+
+// Any texts in the objects' formulas and numbers, values of their kinds in the other fields:
+// the link gives them back exactly.
+TEST(ShareLinkTest, GivesBackEveryObjectExactly) {
+    const std::vector<std::string> odd = {
+        "",  "a&b=c", "%41%", "surface=", "&point=&", "<b>\"x\"</b>", "r s", "\xc4\x9b", "#1",
+        "+", "0",     "-1",   "r",        "1",        "on",           "200",
+    };
+    const std::vector<std::string> colours = {"#000000", "#FFFFFF", "#86ce6e", "#c81e1e"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<TSceneObject> objects;
+        for (int k = random() % (MaxAddedObjects + 1); k > 0; --k) {
+            TSceneObject object{static_cast<TObjectKind>(random() % 3), {}};
+            for (const TObjectField& field : ObjectFields(object.Kind)) {
+                const bool free =
+                    field.Value == TFieldValue::Formula || field.Value == TFieldValue::Number;
+                object.Texts.push_back(free ? odd[random() % odd.size()]
+                                       : field.Value == TFieldValue::Colour
+                                           ? colours[random() % colours.size()]
+                                           : std::string(field.Default));
+            }
+            if (random() % 2 == 0) object.Text("visible") = "off";
+            objects.push_back(std::move(object));
+        }
+        std::string error;
+        const std::optional<TSharedScene> read =
+            ReadShareFragment(ShareFragment({}, {}, objects), error);
+        ASSERT_TRUE(read) << "round " << round << ": " << error;
+        ASSERT_EQ(read->Objects, objects) << "round " << round;
+    }
+}
+
+TEST(ShareLinkTest, RefusesMalformedObjectsWithTheirReason) {
+    std::string sixteen;
+    for (int k = 0; k <= MaxAddedObjects; ++k)
+        sixteen += "point=&";
+    const struct {
+        std::string Fragment;
+        std::string Reason;
+    } cases[] = {
+        {"cube=", "the link names 'cube', which is no input or choice"},
+        {"Surface=", "the link names 'Surface', which is no input or choice"},
+        {"surface=1", "the link's 'surface=1' begins an object: no value"},
+        {sixteen, "the link adds more than 15 objects"},
+        {"point=&fx=1", "the link's point 1 has no field 'fx' (its fields are x, y, z, colour, "
+                        "size, visible)"},
+        {"curve=&curve=&grid=8x8", "the link's curve 2 has no field 'grid' (its fields are fx, "
+                                   "fy, fz, r1, r2, steps, colour, width, visible)"},
+        {"curve=&alpha=1",
+         "the link gives 'alpha' after its first object: the inputs and choices come first"},
+        {"point=&hiding=exact",
+         "the link gives 'hiding' after its first object: the inputs and choices come first"},
+        {"surface=&fz=r&fz=s", "the link gives surface 2 fz twice"},
+        {"point=&x=%0a",
+         "the link's point 1 x is not text: a control character or a byte that is not UTF-8"},
+        {"surface=&front=red", "the link's surface 2 front is not a colour: 'red' (#rrggbb)"},
+        {"surface=&back=%23FEFEFE", "the link's surface 2 back is not a colour the drawing can "
+                                    "fill with: '#FEFEFE' (it marks the triangles' outlines)"},
+        {"surface=&grid=" + std::string(50, '9'),
+         "the link's surface 2 grid is not a grid: '9999999999999999999999999999999999999999...' "
+         "(RxS, each side a whole number from 1 to 1000)"},
+        {"surface=&mesh=-1",
+         "the link's surface 2 mesh is not a mesh: '-1' (a whole number of at least 0, or all)"},
+        {"curve=&steps=0", "the link's curve 1 steps is not a number of steps: '0' (a whole "
+                           "number from 1 to 100000)"},
+        {"point=&size=0",
+         "the link's point 1 size is not a size in pixels: '0' (more than 0, at most 100)"},
+        {"curve=&visible=no", "the link's curve 1 visible is not on or off: 'no'"},
+        {"hiding=fast", "the link's hiding is not order or exact: 'fast'"},
+        {"axes=yes", "the link's axes is not on or off: 'yes'"},
+        {"hiding=exact&hiding=order", "the link gives hiding twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fragment.substr(0, 40));
+        std::string error;
+        EXPECT_FALSE(ReadShareFragment(c.Fragment, error));
+        EXPECT_EQ(error, c.Reason);
+    }
+    // The same field in two objects, and fifteen objects, are read.
+    std::string error;
+    const std::optional<TSharedScene> read =
+        ReadShareFragment("surface=&fz=r&surface=&fz=s&" + sixteen.substr(7 * 3), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->Objects.size(), 15u);
+}
+
+// Fifteen objects with long formulas fill a link to the 16 KB it may carry, and a byte more
+// is refused.
+TEST(ShareLinkTest, FifteenLongObjectsFitUpToTheLimit) {
+    std::vector<TSceneObject> objects;
+    for (int number = 2; number <= MaxAddedObjects + 1; ++number) {
+        objects.push_back(NewSceneObject(TObjectKind::Surface, number));
+        objects.back().Text("fz") = std::string(1000, 's');
+    }
+    const size_t shorter = ShareFragment({}, {}, objects).size();
+    ASSERT_LT(shorter, MaxShareFragmentBytes);
+    objects.back().Text("fz") += std::string(MaxShareFragmentBytes - shorter, 'r');
+    const std::string fragment = ShareFragment({}, {}, objects);
+    ASSERT_EQ(fragment.size(), MaxShareFragmentBytes);
+    std::string error;
+    const std::optional<TSharedScene> read = ReadShareFragment(fragment, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->Objects, objects);
+    EXPECT_FALSE(ReadShareFragment(fragment + "r", error));
+    EXPECT_EQ(error, "the link's scene is longer than 16 KB");
 }
 
 } // namespace
