@@ -1,10 +1,11 @@
 // The web page test's native drawing of a scene: the panel's texts and choices as the renderer's
 // options take them, and each added object as one option of its kind whose value lists its
 // fields, --surface "fx=r;fy=s;grid=20x20". The picture is drawn by the core, as linpersp-render
-// draws it, and written as PPM even when the drawing ends with a message (as --partial writes
-// it); the message, worded with the object it comes from, goes to standard error.
+// draws it, and written as PPM (or SVG, by the name's ending) even when the drawing ends with a
+// message (as --partial writes it); a name ending in .obj, .stl or .ply gets the scene's 3D file
+// instead. The message, worded with the object it comes from, goes to standard error.
 //
-// Usage: web-scene-picture -o FILE.ppm [--x1 TEXT ... --distance TEXT] [--grid RxS]
+// Usage: web-scene-picture -o FILE [--x1 TEXT ... --distance TEXT] [--grid RxS]
 //        [--mesh N] [--shade] [--hiding order|exact] [--axes] [--surface|--curve|--point SPEC]...
 // Exit status: 0 drawn, 1 drawn with a message, 2 wrong usage or a file not written.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "core/drawing/scene_objects.h"
 #include "core/drawing/surface_options.h"
 #include "core/output/picture_output.h"
+#include "core/output/surface_files.h"
 
 namespace {
 
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
             name.remove_prefix(1);
         else
             return Usage("not an option: " + std::string(name));
+        if (name == "partial") continue; // the picture is always written
         if (name == "shade" || name == "axes") {
             (name == "shade" ? scene.Options.Shade : scene.Options.Axes) = true;
             continue;
@@ -107,7 +110,7 @@ int main(int argc, char** argv) {
         if (const std::string refusal = TakeOption(name, value, scene); !refusal.empty())
             return Usage(refusal);
     }
-    if (scene.Output.empty()) return Usage("no -o FILE.ppm");
+    if (scene.Output.empty()) return Usage("no -o FILE");
 
     TPicture picture;
     TDrawingInputs inputs;
@@ -118,13 +121,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", end.Message.c_str());
         return 1;
     }
-    end = DrawPicture(inputs, {}, picture);
     std::FILE* file = std::fopen(scene.Output.c_str(), "wb");
     if (file == nullptr) return Usage("cannot write " + scene.Output);
-    const bool written = WriteDrawnPicture(inputs, picture, end, TPictureFormat::Ppm, file);
+    bool written = false;
+    TMessageSource source;
+    if (const std::optional<TSurfaceFormat> format = SurfaceFormatOfName(scene.Output)) {
+        TSceneSampling sampling;
+        const TSavedSurface saved = WriteSceneSurface(inputs, sampling, *format, file);
+        written = saved.Written || !saved.Message.empty();
+        end.Message = saved.Message;
+        source = saved.Source;
+    } else {
+        end = DrawPicture(inputs, {}, picture);
+        const bool svg = scene.Output.ends_with(".svg");
+        written = WriteDrawnPicture(inputs, picture, end,
+                                    svg ? TPictureFormat::Svg : TPictureFormat::Ppm, file);
+        source = end.Report.Source;
+    }
     if (std::fclose(file) != 0 || !written) return Usage("cannot write " + scene.Output);
     if (end.Message.empty()) return 0;
-    const std::string message = SceneMessage(scene.Objects, end.Report.Source, end.Message);
+    const std::string message = SceneMessage(scene.Objects, source, end.Message);
     std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
 }
