@@ -522,14 +522,16 @@ EMSCRIPTEN_KEEPALIVE int lp_choices() {
     return SetResult(std::move(json));
 }
 
-// The objects the scene adds, from a list as ReadObjectList reads it: 1, or 0 with the reason in
-// the result and the objects as they were. Any texts are taken; lp_check_objects checks them.
+// The objects the scene adds, from a list as ReadObjectList reads it: 1 with an empty result, or
+// 0 with the reason in the result and the objects as they were. Any texts are taken;
+// lp_check_objects checks them.
 EMSCRIPTEN_KEEPALIVE int lp_set_objects(const char* list, int length) {
     std::vector<TSceneObject> objects;
     const std::string refusal =
         ReadObjectList(std::string_view(list, static_cast<size_t>(std::max(length, 0))), objects);
     if (!refusal.empty()) return Refuse(refusal);
     Objects = std::move(objects);
+    SetResult("");
     return 1;
 }
 
@@ -548,7 +550,8 @@ EMSCRIPTEN_KEEPALIVE int lp_check_objects() {
 }
 
 // A new object of the kind (0 surface, 1 curve, 2 point) added after the others, every field at
-// its default and its colours those of its number: 1, or 0 with the reason in the result.
+// its default and its colours those of its number: 1 with an empty result, or 0 with the reason
+// in it.
 EMSCRIPTEN_KEEPALIVE int lp_add_object(int kind) {
     if (kind < 0 || static_cast<size_t>(kind) >= ObjectKinds.size())
         return Refuse("There is no such kind of object.");
@@ -556,6 +559,7 @@ EMSCRIPTEN_KEEPALIVE int lp_add_object(int kind) {
         return Refuse("A scene adds at most " + std::to_string(MaxAddedObjects) + " objects.");
     Objects.push_back({ObjectKinds[static_cast<size_t>(kind)], {}});
     Objects.back() = NewSceneObject(Objects.back().Kind, ObjectNumber(Objects, Objects.size() - 1));
+    SetResult("");
     return 1;
 }
 

@@ -981,6 +981,88 @@ def test_a_scene_adds_at_most_15_objects(driver, url):
     assert not driver.find_element(By.ID, "ObjectsFull").is_displayed()
 
 
+# A fresh instance of the page's module, its calls on plain bytes: set(text) hands a list of
+# objects to lp_set_objects and gives [its outcome, its result, the objects then held].
+BINDING = """
+const done = arguments[arguments.length - 1];
+const mutations = arguments[0];
+createLinpersp().then((core) => {
+    const encoder = new TextEncoder();
+    const decoder = new TextDecoder();
+    const result = () => {
+        const pointer = core._lp_result();
+        return decoder.decode(core.HEAPU8.subarray(pointer, pointer + core._lp_result_length()));
+    };
+    const objects = () => (core._lp_objects(), result());
+    const set = (bytes) => {
+        const pointer = core._malloc(bytes.length + 1);
+        core.HEAPU8.set(bytes, pointer);
+        const outcome = core._lp_set_objects(pointer, bytes.length);
+        core._free(pointer);
+        return [outcome, result(), objects()];
+    };
+    const item = (text) => `${encoder.encode(text).length}:${text}`;
+    const point = (x) => ['point', '6', x, '0', '0', '#ff0000', '6', 'on'].map(item).join('');
+    const good = point('1') + point('é');
+    const out = {good: set(encoder.encode(good)), cases: {}};
+    for (const text of arguments[1]) {
+        out.cases[text.slice(0, 60)] = set(encoder.encode(text.replaceAll('{good}', good)
+            .replaceAll('{point}', point('1'))));
+        set(encoder.encode(good));
+    }
+    out.kinds = [-1, 3].map((kind) => [core._lp_add_object(kind), result(), objects()]);
+    core._lp_remove_object(-1);
+    core._lp_remove_object(99);
+    out.removed = objects();
+    // Lists a byte away from a good one (changed, dropped or added): each taken or refused.
+    const bytes = encoder.encode(good);
+    let seed = 12345;
+    const random = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+    out.odd = [];
+    for (let k = 0; k < mutations; ++k) {
+        const at = random(bytes.length);
+        const changed = [...bytes];
+        const what = random(3);
+        if (what === 0) changed[at] = random(256);
+        else if (what === 1) changed.splice(at, 1);
+        else changed.splice(at, 0, random(256));
+        const [outcome, reason, held] = set(new Uint8Array(changed));
+        JSON.parse(held);
+        if (!(outcome === 1 || (outcome === 0 && reason))) out.odd.push([changed, outcome, reason]);
+    }
+    done(out);
+}).catch((error) => done({error: String(error)}));
+"""
+
+
+def test_the_binding_refuses_malformed_lists_of_objects(driver, url):
+    open_page(driver, url)
+    malformed = "The list of objects is malformed."
+    cases = {
+        "5:point": malformed,
+        "5:point1:6" + "1:0" * 5: malformed,
+        "{point}junk": malformed,
+        "{point}9999999999:x": malformed,
+        "-1:x": malformed,
+        "99999:point": malformed,
+        "4:cube1:0": "There is no kind of object named 'cube'.",
+        "5:Point1:6": "There is no kind of object named 'Point'.",
+        "5:point2:12" + "1:0" * 12: "A point has 6 fields, not '12'.",
+        "{good}" * 8: "A scene adds at most 15 objects.",
+    }
+    out = driver.execute_async_script(BINDING, 2000, list(cases))
+    assert "error" not in out, out
+    held = out["good"][2]
+    assert out["good"][:2] == [1, ""] and '"name":"point 2","texts":["é",' in held, out["good"]
+    for text, reason in cases.items():
+        assert out["cases"][text[:60]] == [0, reason, held], (text, out["cases"][text[:60]])
+    assert out["kinds"] == [[0, "There is no such kind of object.", held]] * 2, out["kinds"]
+    assert out["removed"] == held
+    assert out["odd"] == [], out["odd"][:3]
+    # The empty list: no objects.
+    assert driver.execute_async_script(BINDING, 0, [""])["cases"][""][:3] == [1, "", "[]"]
+
+
 def take_screenshot(driver, url):
     if not SCREENSHOT:
         return
