@@ -1,12 +1,16 @@
 // The web page's binding: the calls that the page and its worker make into the core, on plain
 // bytes in the module's memory. Texts are UTF-8, handed in as pointer and length; a call that
-// gives a text or a file leaves it in the result (lp_result, lp_result_length).
+// gives a text or a file leaves it in the result (lp_result, lp_result_length). The scene is the
+// panel's texts, the drawing's choices and the objects the scene adds.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <emscripten.h>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "core/drawing/panel_layout.h"
 #include "core/drawing/parameters.h"
 #include "core/drawing/scene_drawing.h"
+#include "core/drawing/scene_objects.h"
 #include "core/drawing/surface_drawing.h"
 #include "core/drawing/view_changes.h"
 #include "core/formula/compiler.h"
@@ -44,7 +49,12 @@ constexpr std::string_view MsgOutOfMemory =
 
 TPanelTexts Texts;
 TSurfaceOptions Options;
-int OffendingEdit = -1;
+std::vector<TSceneObject> Objects;
+
+// Where the last drawing's message, or a refused object's value, comes from: the panel (object
+// 0, the field an edit) or the added object Object - 1 (the field a place in its kind's table);
+// field -1 for none.
+TMessageSource Source{0, -1};
 
 // The last call's text or file. A file stays in the buffer that open_memstream wrote, so that
 // a large one is not copied once more.
@@ -194,6 +204,148 @@ void AppendExamples(std::string& json) {
     json += ']';
 }
 
+// What a field's text holds, in the words the page builds its inputs by.
+std::string_view ValueWord(TFieldValue value) {
+    switch (value) {
+    case TFieldValue::Formula: return "formula";
+    case TFieldValue::Number: return "number";
+    case TFieldValue::Grid: return "grid";
+    case TFieldValue::Mesh: return "mesh";
+    case TFieldValue::Colour: return "colour";
+    case TFieldValue::Steps: return "steps";
+    case TFieldValue::Pixels: return "pixels";
+    case TFieldValue::Switch: return "switch";
+    }
+    return "formula";
+}
+
+constexpr std::array<TObjectKind, 3> ObjectKinds{TObjectKind::Surface, TObjectKind::Curve,
+                                                 TObjectKind::Point};
+
+// The kinds of added objects with their fields, the most the scene adds, the hidings and the
+// words of a switch.
+void AppendObjectTables(std::string& json) {
+    json += ",\"objectKinds\":[";
+    for (const TObjectKind kind : ObjectKinds) {
+        if (kind != ObjectKinds.front()) json += ',';
+        json += "{\"name\":";
+        AppendJson(json, ObjectKindName(kind));
+        json += ",\"fields\":[";
+        bool first = true;
+        for (const TObjectField& field : ObjectFields(kind)) {
+            if (!first) json += ',';
+            first = false;
+            json += "{\"name\":";
+            AppendJson(json, field.Name);
+            json += ",\"label\":";
+            AppendJson(json, field.Label);
+            json += ",\"value\":";
+            AppendJson(json, ValueWord(field.Value));
+            json += '}';
+        }
+        json += "]}";
+    }
+    json += "],\"maxObjects\":" + std::to_string(MaxAddedObjects) + ",\"hidings\":[";
+    AppendJson(json, HidingText(THiding::Order));
+    json += ',';
+    AppendJson(json, HidingText(THiding::Exact));
+    json += "],\"switchOn\":";
+    AppendJson(json, SwitchText(true));
+    json += ",\"switchOff\":";
+    AppendJson(json, SwitchText(false));
+}
+
+// The objects as a JSON list: [{"kind":"surface","name":"surface 2","texts":[...]}, ...].
+std::string ObjectsJson(std::span<const TSceneObject> objects) {
+    std::string json = "[";
+    for (size_t index = 0; index < objects.size(); ++index) {
+        if (index > 0) json += ',';
+        json += "{\"kind\":";
+        AppendJson(json, ObjectKindName(objects[index].Kind));
+        json += ",\"name\":";
+        AppendJson(json, ObjectName(objects, index));
+        json += ",\"texts\":[";
+        for (size_t field = 0; field < objects[index].Texts.size(); ++field) {
+            if (field > 0) json += ',';
+            AppendJson(json, objects[index].Texts[field]);
+        }
+        json += "]}";
+    }
+    return json + ']';
+}
+
+// Whether a list of objects is one the drawing takes: at most MaxAddedObjects, each with a text
+// for every field of its kind. Lists from the core's readers are; this guards the binding's
+// own state against any other.
+bool WellFormed(std::span<const TSceneObject> objects) {
+    if (objects.size() > static_cast<size_t>(MaxAddedObjects)) return false;
+    return std::all_of(objects.begin(), objects.end(), [](const TSceneObject& object) {
+        return object.Texts.size() == ObjectFields(object.Kind).size();
+    });
+}
+
+// One item of a list of objects as the page hands it in: its length in decimal digits, a
+// colon and that many bytes ("7:surface"). Nothing for anything else; at moves past it.
+std::optional<std::string_view> ReadItem(std::string_view list, size_t& at) {
+    constexpr size_t MaxDigits = 9;
+    size_t length = 0;
+    size_t digits = 0;
+    while (at + digits < list.size() && digits <= MaxDigits && list[at + digits] >= '0' &&
+           list[at + digits] <= '9')
+        length = 10 * length + static_cast<size_t>(list[at + digits++] - '0');
+    if (digits == 0 || digits > MaxDigits || at + digits >= list.size() || list[at + digits] != ':')
+        return std::nullopt;
+    const size_t begin = at + digits + 1;
+    if (length > list.size() - begin) return std::nullopt;
+    at = begin + length;
+    return list.substr(begin, length);
+}
+
+// A list of objects as the page hands it in: for each object its kind's name, the number of
+// its texts and the texts in the order of its kind's fields, each an item. "" with the objects
+// read, or why the list is not one.
+std::string ReadObjectList(std::string_view list, std::vector<TSceneObject>& objects) {
+    objects.clear();
+    size_t at = 0;
+    while (at < list.size()) {
+        if (objects.size() == static_cast<size_t>(MaxAddedObjects))
+            return "A scene adds at most " + std::to_string(MaxAddedObjects) + " objects.";
+        const std::optional<std::string_view> name = ReadItem(list, at);
+        const std::optional<std::string_view> count = name ? ReadItem(list, at) : std::nullopt;
+        if (!count) return "The list of objects is malformed.";
+        const std::optional<TObjectKind> kind = ObjectKindOfName(*name);
+        if (!kind) return "There is no kind of object named " + Quoted(*name) + ".";
+        const size_t fields = ObjectFields(*kind).size();
+        if (*count != std::to_string(fields))
+            return "A " + std::string(*name) + " has " + std::to_string(fields) + " fields, not " +
+                   Quoted(*count) + ".";
+        TSceneObject& object = objects.emplace_back(TSceneObject{*kind, {}});
+        for (size_t field = 0; field < fields; ++field) {
+            const std::optional<std::string_view> text = ReadItem(list, at);
+            if (!text) return "The list of objects is malformed.";
+            object.Texts.emplace_back(*text);
+        }
+    }
+    return {};
+}
+
+// The first field of the objects whose text is not a value of its kind (a grid, a colour ...),
+// its object and field in Source: "" when there is none, else its message, worded as a
+// drawing's ("curve 1, steps: not a number of steps: '0' (...)"). Formulas and numbers are the
+// drawing's to read.
+std::string CheckObjects(std::span<const TSceneObject> objects) {
+    for (size_t index = 0; index < objects.size(); ++index) {
+        const std::span<const TObjectField> fields = ObjectFields(objects[index].Kind);
+        for (size_t field = 0; field < fields.size(); ++field) {
+            const std::string reason = CheckObjectField(fields[field], objects[index].Texts[field]);
+            if (reason.empty()) continue;
+            Source = {static_cast<int>(index) + 1, static_cast<int>(field)};
+            return SceneMessage(objects, Source, reason);
+        }
+    }
+    return {};
+}
+
 // The edit of the first formula that does not compile, for a compiler's message.
 int FormulaThatFails(std::string_view message) {
     if (message != MsgCompileBadExpression && message != MsgCompileBadNumber) return -1;
@@ -247,14 +399,15 @@ EMSCRIPTEN_KEEPALIVE int lp_result_length() {
     return static_cast<int>(ResultFile != nullptr ? ResultFileSize : Result.size());
 }
 
-// The tables the page is built from: the inputs, the panel's controls, the examples and the
-// formula guide, as one JSON object.
+// The tables the page is built from: the inputs, the panel's controls, the examples, the
+// choices, the added objects' kinds and fields, and the formula guide, as one JSON object.
 EMSCRIPTEN_KEEPALIVE int lp_tables() {
     std::string json = "{";
     AppendInputs(json);
     AppendControls(json);
     AppendExamples(json);
     AppendChoices(json);
+    AppendObjectTables(json);
     json += ",\"guideTitle\":";
     AppendJson(json, FormulaGuideTitle);
     json += ",\"guide\":";
@@ -317,19 +470,28 @@ EMSCRIPTEN_KEEPALIVE int lp_scale_distance(double factor) {
     return changed ? 1 : 0;
 }
 
+// The example's texts, the objects it adds and its hiding and axes, the grid, mesh and shading
+// kept.
 EMSCRIPTEN_KEEPALIVE void lp_choose_example(int index) {
     const auto examples = Examples();
-    if (index >= 0 && static_cast<size_t>(index) < examples.size())
-        Texts = TextsOf(examples[static_cast<size_t>(index)]);
+    if (index < 0 || static_cast<size_t>(index) >= examples.size()) return;
+    const TExample& example = examples[static_cast<size_t>(index)];
+    std::vector<TSceneObject> objects = ObjectsOf(example);
+    if (!WellFormed(objects)) return;
+    Texts = TextsOf(example);
+    Objects = std::move(objects);
+    Options = OptionsOf(example, Options);
 }
 
-// The grid, mesh and shading for the drawings and files that follow, from the texts that
-// ReadGrid and ReadMesh take (shade: 0 or 1): 1, or 0 with the message in the result and the
-// choices as they were.
+// The grid, mesh, shading, hiding and axes for the drawings and files that follow, from the
+// texts that ReadGrid, ReadMesh and ReadHiding take (shade and axes: 0 or 1): 1, or 0 with the
+// message in the result and the choices as they were.
 EMSCRIPTEN_KEEPALIVE int lp_set_choices(const char* grid, int gridLength, const char* mesh,
-                                        int meshLength, int shade) {
+                                        int meshLength, int shade, const char* hiding,
+                                        int hidingLength, int axes) {
     const std::string_view gridText(grid, static_cast<size_t>(std::max(gridLength, 0)));
     const std::string_view meshText(mesh, static_cast<size_t>(std::max(meshLength, 0)));
+    const std::string_view hidingText(hiding, static_cast<size_t>(std::max(hidingLength, 0)));
     const std::optional<TGridSize> readGrid = ReadGrid(gridText);
     if (!readGrid)
         return Refuse("The grid " + Quoted(gridText) + " is not " + std::string(GridExpected) +
@@ -338,89 +500,147 @@ EMSCRIPTEN_KEEPALIVE int lp_set_choices(const char* grid, int gridLength, const 
     if (!readMesh)
         return Refuse("The mesh " + Quoted(meshText) + " is not " + std::string(MeshExpected) +
                       ".");
-    Options = {*readGrid, *readMesh, shade != 0};
+    const std::optional<THiding> readHiding = ReadHiding(hidingText);
+    if (!readHiding)
+        return Refuse("The hiding " + Quoted(hidingText) + " is not " +
+                      std::string(HidingExpected) + ".");
+    Options = {*readGrid, *readMesh, shade != 0, *readHiding, axes != 0};
     return 1;
 }
 
-// The choices as a JSON object: {"grid":"160x40","mesh":"all","shade":false}.
+// The choices as a JSON object:
+// {"grid":"160x40","mesh":"all","shade":false,"hiding":"order","axes":false}.
 EMSCRIPTEN_KEEPALIVE int lp_choices() {
     std::string json = "{\"grid\":";
     AppendJson(json, GridText(Options.Grid));
     json += ",\"mesh\":";
     AppendJson(json, MeshText(Options.Mesh));
-    json += Options.Shade ? ",\"shade\":true}" : ",\"shade\":false}";
+    json += Options.Shade ? ",\"shade\":true" : ",\"shade\":false";
+    json += ",\"hiding\":";
+    AppendJson(json, HidingText(Options.Hiding));
+    json += Options.Axes ? ",\"axes\":true}" : ",\"axes\":false}";
     return SetResult(std::move(json));
 }
 
+// The objects the scene adds, from a list as ReadObjectList reads it: 1 with an empty result, or
+// 0 with the reason in the result and the objects as they were. Any texts are taken;
+// lp_check_objects checks them.
+EMSCRIPTEN_KEEPALIVE int lp_set_objects(const char* list, int length) {
+    std::vector<TSceneObject> objects;
+    const std::string refusal =
+        ReadObjectList(std::string_view(list, static_cast<size_t>(std::max(length, 0))), objects);
+    if (!refusal.empty()) return Refuse(refusal);
+    Objects = std::move(objects);
+    SetResult("");
+    return 1;
+}
+
+// The objects as a JSON list, each with its kind, its name in messages and its texts.
+EMSCRIPTEN_KEEPALIVE int lp_objects() {
+    return SetResult(ObjectsJson(Objects));
+}
+
+// Whether every field of the objects that is not a formula or a number holds a value of its
+// kind: 1, or 0 with the message in the result and the field in lp_source_object and
+// lp_source_field.
+EMSCRIPTEN_KEEPALIVE int lp_check_objects() {
+    Source = {0, -1};
+    const std::string message = CheckObjects(Objects);
+    return message.empty() ? 1 : Refuse(message);
+}
+
+// A new object of the kind (0 surface, 1 curve, 2 point) added after the others, every field at
+// its default and its colours those of its number: 1 with an empty result, or 0 with the reason
+// in it.
+EMSCRIPTEN_KEEPALIVE int lp_add_object(int kind) {
+    if (kind < 0 || static_cast<size_t>(kind) >= ObjectKinds.size())
+        return Refuse("There is no such kind of object.");
+    if (Objects.size() >= static_cast<size_t>(MaxAddedObjects))
+        return Refuse("A scene adds at most " + std::to_string(MaxAddedObjects) + " objects.");
+    Objects.push_back({ObjectKinds[static_cast<size_t>(kind)], {}});
+    Objects.back() = NewSceneObject(Objects.back().Kind, ObjectNumber(Objects, Objects.size() - 1));
+    SetResult("");
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void lp_remove_object(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < Objects.size())
+        Objects.erase(Objects.begin() + index);
+}
+
 EMSCRIPTEN_KEEPALIVE int lp_scene_text() {
-    return SetResult(SceneText(Texts, Options));
+    return SetResult(SceneText(Texts, Options, Objects));
 }
 
 // A scene file's text: 1 with the texts and choices set, or 0 with the reason in the result.
 EMSCRIPTEN_KEEPALIVE int lp_read_scene(const char* text, int length, const char* name,
                                        int nameLength) {
     std::string error;
-    const std::optional<TScene> scene =
-        ReadSceneText(std::string_view(text, static_cast<size_t>(length)),
-                      std::string_view(name, static_cast<size_t>(nameLength)), error);
-    if (!scene) {
-        SetResult(error);
-        return 0;
-    }
+    const std::string_view fileName(name, static_cast<size_t>(std::max(nameLength, 0)));
+    std::optional<TScene> scene = ReadSceneText(
+        std::string_view(text, static_cast<size_t>(std::max(length, 0))), fileName, error);
+    if (!scene) return Refuse(error);
+    if (!WellFormed(scene->Objects))
+        return Refuse(std::string(fileName) + ": the scene's objects cannot be drawn");
     Texts = scene->Texts;
     Options = scene->Options;
+    Objects = std::move(scene->Objects);
     return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE int lp_share_fragment() {
-    return SetResult(ShareFragment(Texts, Options));
+    return SetResult(ShareFragment(Texts, Options, Objects));
 }
 
-// A share link's fragment: 1 with the texts and choices set, or 0 with the reason in the
-// result.
+// A share link's fragment: 1 with the texts, choices and objects set, or 0 with the reason in
+// the result.
 EMSCRIPTEN_KEEPALIVE int lp_read_share_fragment(const char* fragment, int length) {
     std::string error;
-    const std::optional<TSharedScene> scene =
-        ReadShareFragment(std::string_view(fragment, static_cast<size_t>(length)), error);
-    if (!scene) {
-        SetResult(error);
-        return 0;
-    }
+    std::optional<TSharedScene> scene = ReadShareFragment(
+        std::string_view(fragment, static_cast<size_t>(std::max(length, 0))), error);
+    if (!scene) return Refuse(error);
+    if (!WellFormed(scene->Objects)) return Refuse("the link's objects cannot be drawn");
     Texts = scene->Texts;
     Options = scene->Options;
+    Objects = std::move(scene->Objects);
     return 1;
 }
 
-// Draws the texts with the choices into a picture of width x height, as Start (start 1: sampled
-// anew) or as a new view (start 0: the sampling reused where it can be); returns a
-// TDrawingStatus, with the message in the result and the pixels in lp_pixels.
+// Draws the scene with the choices into a picture of width x height, as Start (start 1: sampled
+// anew) or as a new view (start 0: each object's sampling reused where it can be); returns a
+// TDrawingStatus, with the message in the result, worded with the object it comes from, its
+// source in lp_source_object and lp_source_field, and the pixels in lp_pixels.
 EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
-    OffendingEdit = -1;
+    Source = {0, -1};
     TDrawingInputs inputs;
+    TDrawingReport report;
     int status = DrawingFinished;
     std::string message;
     try {
         if (const std::optional<TEdit> bad = ReadParameters(Texts, inputs)) {
-            OffendingEdit = static_cast<int>(*bad);
+            Source.Field = static_cast<int>(*bad);
             SetResult(std::string(MsgCompileBadNumber));
             return DrawingBadNumber;
         }
         inputs.Options = Options;
+        inputs.Objects = Objects;
         Picture.Resize(std::clamp(width, 1, MaxPictureSide), std::clamp(height, 1, MaxPictureSide));
         TWorkerHost host;
-        TDrawingReport report;
         if (start != 0)
             DrawScene(inputs, Sampling, Picture, host, report);
         else
             DrawSceneView(inputs, Sampling, Picture, host, report);
-        message = report.Message;
-        if (!message.empty()) {
+        if (!report.Message.empty()) {
             status = DrawingMessage;
-            OffendingEdit = FormulaThatFails(message);
+            Source = report.Source;
+            if (Source.Object == 0) Source.Field = FormulaThatFails(report.Message);
+            message = SceneMessage(Objects, report.Source, report.Message);
         }
     } catch (const TFloatFault& fault) {
         status = DrawingFault;
-        message = FloatFaultMessage(fault);
+        Source = report.Source;
+        if (Source.Object == 0) Source.Field = -1;
+        message = SceneMessage(Objects, report.Source, FloatFaultMessage(fault));
     } catch (const std::bad_alloc&) {
         SetResult(std::string(MsgOutOfMemory));
         return DrawingOutOfMemory;
@@ -442,15 +662,20 @@ EMSCRIPTEN_KEEPALIVE int lp_picture_height() {
     return Picture.Height();
 }
 
-// The edit that the last drawing's message is about (a malformed number, a formula that does
-// not compile), or -1.
-EMSCRIPTEN_KEEPALIVE int lp_offending_edit() {
-    return OffendingEdit;
+// What the last drawing's message or lp_check_objects's refusal is about: the object (0 the
+// panel's surface, k the added object k - 1) and its field (for the panel an edit: a malformed
+// number, a formula that does not compile; for an object the place in its kind's table), or -1.
+EMSCRIPTEN_KEEPALIVE int lp_source_object() {
+    return Source.Object;
 }
 
-// The texts drawn afresh with the choices at width x height and written as a file in the
-// format (an index into the picture formats' table): 1 with the file's bytes in the result, 0
-// with the message that stopped the drawing, or -1 with the lack of memory's.
+EMSCRIPTEN_KEEPALIVE int lp_source_field() {
+    return Source.Field;
+}
+
+// The scene drawn afresh with the choices at width x height and written as a file in the format
+// (an index into the picture formats' table): 1 with the file's bytes in the result, 0 with the
+// message that stopped the drawing, or -1 with the lack of memory's.
 EMSCRIPTEN_KEEPALIVE int lp_save(int format, int width, int height) {
     if (format < 0 || static_cast<size_t>(format) >= PictureFormats.size()) return 0;
     static TPicture saved;
@@ -459,8 +684,10 @@ EMSCRIPTEN_KEEPALIVE int lp_save(int format, int width, int height) {
         TDrawingEnd end;
         if (!ReadInputs(Texts, inputs, end)) return Refuse(end.Message);
         inputs.Options = Options;
+        inputs.Objects = Objects;
         end = DrawPicture(inputs, {width, height}, saved);
-        if (!end.Message.empty()) return Refuse(end.Message);
+        if (!end.Message.empty())
+            return Refuse(SceneMessage(Objects, end.Report.Source, end.Message));
         return SetResultFile([&](std::FILE* file) {
             return WriteDrawnPicture(inputs, saved, end,
                                      PictureFormats[static_cast<size_t>(format)].Format, file);
@@ -470,10 +697,10 @@ EMSCRIPTEN_KEEPALIVE int lp_save(int format, int width, int height) {
     }
 }
 
-// The texts' surface sampled on the chosen grid (the last drawing's sampling when it holds
-// them) and written as a 3D file in the format (an index into the surface formats' table): 1
-// with the file's bytes in the result, 0 with the message that ended the sampling or a
-// malformed number's, or -1 with the lack of memory's.
+// The scene's surfaces and curves sampled (the last drawing's samplings where they hold them)
+// and written as a 3D file in the format (an index into the surface formats' table): 1 with the
+// file's bytes in the result, 0 with the message that ended a sampling or a malformed number's,
+// or -1 with the lack of memory's.
 EMSCRIPTEN_KEEPALIVE int lp_save_surface(int format) {
     if (format < 0 || static_cast<size_t>(format) >= SurfaceFormats.size()) return 0;
     try {
@@ -481,13 +708,15 @@ EMSCRIPTEN_KEEPALIVE int lp_save_surface(int format) {
         TDrawingEnd end;
         if (!ReadInputs(Texts, inputs, end)) return Refuse(end.Message);
         inputs.Options = Options;
+        inputs.Objects = Objects;
         TSavedSurface saved;
         const int result = SetResultFile([&](std::FILE* file) {
             saved = WriteSceneSurface(inputs, Sampling,
                                       SurfaceFormats[static_cast<size_t>(format)].Format, file);
             return saved.Message.empty() && saved.Written;
         });
-        if (!saved.Message.empty()) return Refuse(saved.Message);
+        if (!saved.Message.empty())
+            return Refuse(SceneMessage(Objects, saved.Source, saved.Message));
         return result;
     } catch (const std::bad_alloc&) {
         return RefuseForMemory();

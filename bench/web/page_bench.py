@@ -6,6 +6,7 @@
     browser profile each time): the 'linpersp:first-picture' mark, median of several;
   - a drag of 100 pointer moves: pictures shown per second while it runs;
   - Start on finer grids, up to a million cells: the same measure, median of a few;
+  - Start on a sphere and a plane that crosses it, 40 x 40 cells each, hidden exactly;
   - the page's transfer size, each file gzip-compressed.
 Usage: page_bench.py SITE_FOLDER [RUNS]"""
 import gzip
@@ -56,6 +57,38 @@ def fine_grid_times(driver):
         wait_for(driver, IDLE)
         times.append((grid, drawing_times(driver, start, runs, 1)))
     return times
+
+
+def exact_scene_times(driver, url, runs=20):
+    """Start on a sphere (the panel's surface) and a plane through it (an added surface), 1600
+    cells each on 40 x 40 grids, hidden exactly, at 500 x 500: their durations."""
+    driver.get(url)
+    wait_for(driver, COUNT)
+    wait_for(driver, IDLE)
+    count = driver.execute_script(COUNT)
+    driver.execute_script("""
+        const set = (id, text) => { document.getElementById(id).value = text; };
+        const texts = {EditX1: '-1.2', EditX2: '1.2', EditY1: '-1.2', EditY2: '1.20',
+                       EditR1: '0', EditR2: '6.2832', EditS1: '0', EditS2: '3.1416',
+                       EditRovX: 'sin(s)*cos(r)', EditRovY: 'sin(s)*sin(r)', EditRovZ: 'cos(s)',
+                       EditAlfa: '30', EditBeta: '25', EditD: '6'};
+        for (const [id, text] of Object.entries(texts)) set(id, text);
+        document.getElementById('Grid').value = 'custom';
+        set('GridCustom', '40x40');
+        document.getElementById('Hiding').value = 'exact';
+        document.getElementById('AddSurface').click();
+        set('Object1-fx', '1.5*r');
+        set('Object1-fy', '1.5*s');
+        set('Object1-fz', '0.3');
+        set('Object1-grid', '40x40');""")
+    wait_for(driver, f"return performance.getEntriesByName('linpersp:draw').length > {count}")
+    wait_for(driver, IDLE)
+    durations = drawing_times(driver, lambda: driver.execute_script(
+        "document.getElementById('Start').click()"), runs)
+    shown = driver.execute_script("return document.getElementById('message').textContent")
+    if shown:
+        raise AssertionError(f"the exact scene's drawing ended with a message: {shown}")
+    return durations
 
 
 def first_picture(url):
@@ -126,6 +159,7 @@ def main():
                     new KeyboardEvent('keydown', {key: 'ArrowLeft', bubbles: true}))"""))
             shown, elapsed = drag_rate(driver)
             fine = fine_grid_times(driver)
+            exact = exact_scene_times(driver, url)
         finally:
             driver.quit()
     first = first_picture(url)
@@ -143,6 +177,9 @@ def main():
         print(f"page: Start at {grid}, median of {len(durations)}: "
               f"{statistics.median(durations):.0f} ms (min {min(durations):.0f}, "
               f"max {max(durations):.0f})")
+    print(f"page: Start to picture shown, exact hiding, a sphere and a plane of 1600 cells each, "
+          f"median of {len(exact)}: {statistics.median(exact):.2f} ms (min {min(exact):.2f}, "
+          f"max {max(exact):.2f}; goal at most 15 ms)")
     total = sum(sizes.values())
     print(f"page: transfer size, gzip-compressed: {total / 1024:.0f} KB (goal at most 250 KB): " +
           ", ".join(f"{name} {size / 1024:.1f} KB" for name, size in sizes.items()))

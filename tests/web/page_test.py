@@ -2,7 +2,8 @@
 """The web page in a real headless Chromium (Debian's chromium and chromium-driver, driven by
 python3-selenium): its pictures against linpersp-render's byte for byte, messages, looking
 around, the grid, mesh and shading, links, scene files, saved pictures and surfaces, cancelling,
-a million-cell grid, running out of memory, the narrow layout and hostile input.
+a million-cell grid, running out of memory, the narrow layout and hostile input; the objects a
+scene adds, the exact hiding and the axes.
 
 Usage: page_test.py SITE_FOLDER RENDERER [SCREENSHOT]
 Prints one 'ok:' or 'FAILED:' line per check and 'N passed, M failed'."""
@@ -78,10 +79,22 @@ def ppm_pixels(path):
     return content[header_end:]
 
 
-def native_rgb(texts, extra=()):
+def scene_drawer():
+    """What draws scenes with added objects natively: linpersp-render when it takes them, else
+    the core's drawing built beside it (tests/web/scene_picture.cpp), with the same options."""
+    usage = subprocess.run([RENDERER, "--help"], capture_output=True, text=True).stdout
+    if "--surface" in usage:
+        return RENDERER
+    return os.path.join(os.path.dirname(os.path.abspath(RENDERER)), "web-scene-picture")
+
+
+SCENE_DRAWER = scene_drawer()
+
+
+def native_rgb(texts, extra=(), program=RENDERER):
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "picture.ppm")
-        arguments = [RENDERER, "--partial", "-o", picture, *extra]
+        arguments = [program, "--partial", "-o", picture, *extra]
         for option, text in zip(OPTIONS, texts):
             arguments += [f"--{option}={text}"]
         subprocess.run(arguments, capture_output=True, check=False)
@@ -368,13 +381,17 @@ def test_narrow_screen_stacks_the_panel_above_the_picture(driver, url):
     driver.set_window_size(390, 900)
     try:
         open_page(driver, url)
-        width, panel_bottom, picture_top = driver.execute_script("""
-            const panel = document.getElementById('panel').getBoundingClientRect();
-            const picture = document.getElementById('picture').getBoundingClientRect();
-            return [document.documentElement.clientWidth, panel.bottom, picture.top]""")
-        assert width <= 400, width
-        assert panel_bottom <= picture_top, (panel_bottom, picture_top)
         check_same_as_renderer(driver, "on a narrow screen")
+        add_object(driver, "curve")
+        # The panel, under it the objects, then the picture, none wider than the screen.
+        width, panel, objects, picture = driver.execute_script("""
+            const box = (id) => document.getElementById(id).getBoundingClientRect();
+            const edges = (b) => [b.top, b.bottom, b.right];
+            return [document.documentElement.clientWidth, edges(box('panel')),
+                    edges(box('objects')), edges(box('picture'))]""")
+        assert width <= 400, width
+        assert panel[1] <= objects[0] and objects[1] <= picture[0], (panel, objects, picture)
+        assert objects[2] <= width, (objects, width)
     finally:
         driver.set_window_size(1200, 900)
 
@@ -425,11 +442,28 @@ def test_page_from_disk_draws_and_looks_around(driver, url):
     check_same_as_renderer(driver, "from disk, turned")
 
 
+def page_scene_options(driver):
+    """The native drawing's options for the choices and the objects that the page shows."""
+    grid, custom, mesh, every, shade = choices_shown(driver)[:5]
+    hiding, axes, objects = driver.execute_script("""
+        const text = (input) => input.type === 'checkbox' ? (input.checked ? 'on' : 'off') : input.value;
+        return [document.getElementById('Hiding').value, document.getElementById('Axes').checked,
+                [...document.querySelectorAll('#ObjectList fieldset')].map((set) =>
+                    [set.classList[1], [...set.querySelectorAll('input')].map((input) =>
+                        input.id.split('-')[1] + '=' + text(input)).join(';')])]""")
+    options = ["--grid", custom if grid == "custom" else grid,
+               "--mesh", {"every-edge": "all", "none": "0"}.get(mesh, every), "--hiding", hiding]
+    options += ["--shade"] * shade + ["--axes"] * axes
+    for kind, fields in objects:
+        options += [f"--{kind}", fields]
+    return options
+
+
 def test_every_example_is_the_renderers(driver, url):
     open_page(driver, url)
     names = driver.execute_script(
         "return [...document.querySelectorAll('#Examples option')].slice(1).map((o) => o.value)")
-    assert len(names) == 9, names
+    assert len(names) >= 9, names
     for value in names:
         count = driver.execute_script(DRAWINGS)
         driver.execute_script("""
@@ -437,7 +471,10 @@ def test_every_example_is_the_renderers(driver, url):
             select.value = arguments[0];
             select.dispatchEvent(new Event('change'));""", value)
         drawn_after(driver, count)
-        check_same_as_renderer(driver, f"example {value}")
+        assert message(driver) == "", (value, message(driver))
+        texts, options = page_texts(driver), page_scene_options(driver)
+        expected = native_rgb(texts, options, SCENE_DRAWER)
+        assert expected and canvas_rgb(driver) == expected, f"example {value}: {options}"
 
 
 def test_choices_draw_the_renderers_picture(driver, url):
@@ -634,11 +671,403 @@ def test_running_out_of_memory_gives_a_message_and_the_page_goes_on(driver, url)
         driver.get_log("browser")  # the module's own note that its memory could not grow
 
 
+# ---- The objects a scene adds ----------------------------------------------------------------
+
+def object_options(objects):
+    """The native drawing's options that add the objects, each (kind, {field: text}) with the
+    fields that differ from a new object's."""
+    options = []
+    for kind, fields in objects:
+        options += [f"--{kind}", ";".join(f"{name}={text}" for name, text in fields.items())
+                    or "visible=on"]
+    return options
+
+
+def check_scene(driver, what, objects, options=()):
+    """The canvas against the native drawing of the panel's texts with the options and objects."""
+    texts = page_texts(driver)
+    extra = [*options, *object_options(objects)]
+    expected = native_rgb(texts, extra, SCENE_DRAWER)
+    assert expected and canvas_rgb(driver) == expected, \
+        f"{what}: the page's picture differs from the native drawing for {texts} {extra}"
+
+
+def object_names(driver):
+    return driver.execute_script(
+        "return [...document.querySelectorAll('#ObjectList legend')].map((l) => l.textContent)")
+
+
+def object_fields(driver):
+    """Every object's inputs as [id, text or checked] pairs."""
+    return driver.execute_script("""
+        return [...document.querySelectorAll('#ObjectList input')].map((input) =>
+            [input.id, input.type === 'checkbox' ? input.checked : input.value])""")
+
+
+def add_object(driver, kind):
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, f"Add{kind.capitalize()}").click()
+    drawn_after(driver, count)
+
+
+def set_field(driver, number, name, text, draws=True):
+    """Sets the field of object `number` (from 1) as an edit does: a text and its change, a
+    colour as the picker gives it, a check box clicked; waits for the drawing it asks for."""
+    count = driver.execute_script(DRAWINGS)
+    driver.execute_script("""
+        const input = document.getElementById(arguments[0]);
+        if (input.type === 'checkbox') {
+            if (input.checked !== arguments[1]) input.click();
+        } else {
+            input.value = arguments[1];
+            input.dispatchEvent(new Event(input.type === 'color' ? 'input' : 'change'));
+        }""", f"Object{number}-{name}", text)
+    if draws:
+        drawn_after(driver, count)
+
+
+def native_scene_file(name, texts, options):
+    """The native drawing's file of that name (its ending chooses the format) for the scene."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, name)
+        arguments = [SCENE_DRAWER, "-o", path, *options]
+        arguments += [f"--{option}={text}" for option, text in zip(OPTIONS, texts)]
+        subprocess.run(arguments, check=True, capture_output=True)
+        with open(path, "rb") as file:
+            return file.read()
+
+
+def test_added_objects_draw_the_renderers_picture(driver, url):
+    open_page(driver, url)
+    assert object_names(driver) == []
+    add_object(driver, "surface")
+    assert object_names(driver) == ["surface 2"]
+    assert driver.execute_script("return document.activeElement.id") == "Object1-fx"
+    # Typed as a user types, and left with Tab: the change draws.
+    count = driver.execute_script(DRAWINGS)
+    type_into(driver, "Object1-fz", "r*s/2")
+    drawn_after(driver, count)
+    scene = [("surface", {"fz": "r*s/2"})]
+    check_scene(driver, "a surface", scene)
+    # The keyboard adds one too.
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "AddCurve").send_keys(Keys.ENTER)
+    drawn_after(driver, count)
+    curve = {"fx": "3*cos(r)", "fy": "3*sin(r)", "fz": "1", "r2": "6.2832", "width": "3"}
+    for name, text in curve.items():
+        set_field(driver, 2, name, text)
+    add_object(driver, "point")
+    point = {"x": "4", "colour": "#0000ff", "size": "9"}
+    for name, text in point.items():
+        set_field(driver, 3, name, text)
+    scene += [("curve", curve), ("point", point)]
+    assert object_names(driver) == ["surface 2", "curve 1", "point 1"]
+    check_scene(driver, "a surface, a curve and a point", scene)
+    unlabelled = driver.execute_script("""
+        return [...document.querySelectorAll('#objects input, #objects button')].filter((e) =>
+            !(e.labels && e.labels.length) && !e.getAttribute('aria-label') &&
+            !e.textContent).map((e) => e.id)""")
+    assert unlabelled == [], f"inputs without a label: {unlabelled}"
+    # A second surface has colours of its own; removing the first renames it, its texts kept.
+    add_object(driver, "surface")
+    set_field(driver, 4, "fz", "-1")
+    fields = dict(object_fields(driver))
+    assert fields["Object4-front"] != fields["Object1-front"], fields
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "Object1-remove").click()
+    drawn_after(driver, count)
+    assert object_names(driver) == ["curve 1", "point 1", "surface 2"]
+    assert driver.execute_script("return document.activeElement.id") == "Object1-remove"
+    scene = scene[1:] + [("surface", {"fz": "-1", "front": fields["Object4-front"],
+                                      "back": fields["Object4-back"]})]
+    check_scene(driver, "after a removal", scene)
+    # Start samples anew, a new view reuses the samplings: the same scene either way.
+    click_start(driver)
+    check_scene(driver, "Start", scene)
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "picture").send_keys(Keys.ARROW_LEFT)
+    drawn_after(driver, count)
+    check_scene(driver, "a new view", scene)
+    # Every object hidden: the panel's surface alone, today's picture byte for byte.
+    for number in (1, 2, 3):
+        set_field(driver, number, "visible", False)
+    check_same_as_renderer(driver, "every object hidden")
+
+
+def test_exact_hiding_and_axes_from_the_options_row(driver, url):
+    open_page(driver, url)
+    add_object(driver, "surface")
+    plane = {"fx": "6*r", "fy": "6*s", "fz": "1", "grid": "8x8"}
+    for name, text in plane.items():
+        set_field(driver, 1, name, text)
+    scene = [("surface", plane)]
+    order = canvas_rgb(driver)
+    hiding = Select(driver.find_element(By.ID, "Hiding"))
+    assert [option.text for option in hiding.options] == ["order", "exact"]
+    count = driver.execute_script(DRAWINGS)
+    hiding.select_by_value("exact")
+    drawn_after(driver, count)
+    check_scene(driver, "exact hiding", scene, ["--hiding", "exact"])
+    assert canvas_rgb(driver) != order, "the plane crossing the torus is hidden alike"
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "Axes").click()
+    drawn_after(driver, count)
+    options = ["--hiding", "exact", "--axes"]
+    check_scene(driver, "exact hiding and axes", scene, options)
+    # The saved SVG and the 3D file hold the same scene.
+    clear_downloads()
+    texts = page_texts(driver)
+    for button, name in (("SaveSvg", "linpersp.svg"), ("SaveOBJ", "surface.obj")):
+        driver.find_element(By.ID, button).click()
+        native = native_scene_file(name, texts, [*options, *object_options(scene)])
+        assert downloaded(name) == native, f"{name} differs from the native drawing's"
+    count = driver.execute_script(DRAWINGS)
+    hiding.select_by_value("order")
+    drawn_after(driver, count)
+    check_scene(driver, "order hiding and axes", scene, ["--axes"])
+
+
+def test_bad_or_hostile_object_texts_show_their_message_and_select_it(driver, url):
+    open_page(driver, url)
+    for kind in ("surface", "curve", "point"):
+        add_object(driver, kind)
+    good = dict(object_fields(driver))
+    markup = '<img src=x onerror="window.pwned=1">'
+    grid = "not a grid: '0x5' (RxS, each side a whole number from 1 to 1000)"
+    colour = "not a colour the drawing can fill with: '#fefefe' (it marks the triangles' outlines)"
+    # object, field, text, message, and whether it is drawn (a refused value draws nothing).
+    cases = [
+        (1, "fx", "sin(r", "surface 2, x(r,s): Chybny vyraz", True),
+        (1, "r1", "2,5x", "surface 2, r1: Chybne cislo", True),
+        (1, "fy", markup, "surface 2, y(r,s): Chybny vyraz", True),
+        (2, "fz", "r/0", "curve 1, z(r): Dělení nulou", True),
+        (3, "y", "javascript:alert(1)", "point 1, y: Chybny vyraz", True),
+        (1, "grid", "0x5", f"surface 2, grid: {grid}", False),
+        (2, "steps", "<b>0</b>", "curve 1, steps: not a number of steps: '<b>0</b>' "
+                                 "(a whole number from 1 to 100000)", False),
+        (1, "front", "#fefefe", f"surface 2, front: {colour}", False),
+    ]
+    background = bytes([255, 255, 230]) * (500 * 500)
+    for number, name, text, expected, drawn in cases:
+        field = f"Object{number}-{name}"
+        before = canvas_rgb(driver)
+        count = driver.execute_script(DRAWINGS)
+        if name == "fx":
+            type_into(driver, field, text)  # the keys of a user
+        else:
+            set_field(driver, number, name, text, draws=False)
+        wait_for(driver, f"return document.getElementById('message').textContent === {expected!r}")
+        focused = driver.execute_script("""
+            const e = document.activeElement;
+            return [e.id, e.type === 'text' ? e.selectionEnd - e.selectionStart : null]""")
+        assert focused == [field, len(text) if name != "front" else None], (expected, focused)
+        assert driver.execute_script("return window.pwned === undefined")
+        assert driver.execute_script(
+            "return document.querySelectorAll('img, #message *, #ObjectList b').length") == 0
+        if drawn:
+            drawn_after(driver, count)
+            assert canvas_rgb(driver) == background, f"{expected}: the picture is not cleared"
+        else:
+            time.sleep(0.2)
+            assert driver.execute_script(DRAWINGS) == count, f"{expected}: something was drawn"
+            assert canvas_rgb(driver) == before
+        set_field(driver, number, name, good[field])
+        assert message(driver) == "", message(driver)
+    check_scene(driver, "mended", [("surface", {}), ("curve", {}), ("point", {})])
+
+
+def test_link_with_objects_gives_the_same_canvas_in_a_fresh_page(driver, url):
+    open_page(driver, url)
+    scene = [
+        ("surface", {"fz": "r*s", "front": "#3366cc"}),
+        ("curve", {"fx": "2*cos(r)", "fy": "2*sin(r)", "r2": "6.2832"}),
+        ("point", {"x": "1", "z": "2"}),
+        # Hidden, so that its texts draw nothing and give no message.
+        ("surface", {"visible": False, "fx": '<img src=x onerror="window.pwned=1">',
+                     "fy": "javascript:alert(1)", "fz": "r&s=%41#x;y"}),
+    ]
+    for number, (kind, fields) in enumerate(scene, 1):
+        add_object(driver, kind)
+        for name, text in fields.items():
+            set_field(driver, number, name, text)
+    count = driver.execute_script(DRAWINGS)
+    Select(driver.find_element(By.ID, "Hiding")).select_by_value("exact")
+    drawn_after(driver, count)
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "Axes").click()
+    drawn_after(driver, count)
+    assert message(driver) == "", message(driver)
+    before, fields, names = canvas_rgb(driver), object_fields(driver), object_names(driver)
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    open_page(driver, link)
+    assert message(driver) == "", message(driver)
+    assert object_names(driver) == names and object_fields(driver) == fields, object_fields(driver)
+    assert choices_shown(driver)[:5] == ["80x20", "", "every-edge", "", False]
+    assert driver.execute_script(
+        "return [document.getElementById('Hiding').value, document.getElementById('Axes').checked]"
+    ) == ["exact", True]
+    assert canvas_rgb(driver) == before, "the link's page draws another picture"
+    assert driver.execute_script("return window.pwned === undefined")
+    assert driver.execute_script("return document.querySelectorAll('img').length") == 0
+    driver.find_element(By.ID, "CopyLink").click()
+    wait_for(driver, "return document.getElementById('LinkText').value")
+    assert driver.find_element(By.ID, "LinkText").get_attribute("value") == link
+
+
+def test_scene_file_with_objects_opens_and_saves_them(driver, url):
+    open_page(driver, url)
+    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene_file:
+        scene_file.write("fz = 2*sin(s)\nhiding = exact\naxes = on\n\n[surface]\nfz = 1\n"
+                         "front = #2040c0\n\n[point]\nx = 5\nsize = 10\n")
+    count = driver.execute_script(DRAWINGS)
+    driver.execute_script("document.getElementById('SceneFile').hidden = false")
+    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
+    drawn_after(driver, count)
+    assert message(driver) == "", message(driver)
+    assert object_names(driver) == ["surface 2", "point 1"]
+    scene = [("surface", {"fz": "1", "front": "#2040c0"}), ("point", {"x": "5", "size": "10"})]
+    check_scene(driver, "a scene file with objects", scene, ["--hiding", "exact", "--axes"])
+    fields = object_fields(driver)
+    clear_downloads()
+    driver.find_element(By.ID, "SaveScene").click()
+    saved = downloaded("linpersp.scene").decode()
+    assert "hiding = exact\naxes = on\n" in saved and "\n[surface]\n" in saved \
+        and "\n[point]\n" in saved, saved
+    # Opened again, the saved file gives every field back.
+    with open(scene_file.name, "w") as again:
+        again.write(saved)
+    open_page(driver, url)
+    count = driver.execute_script(DRAWINGS)
+    driver.execute_script("document.getElementById('SceneFile').hidden = false")
+    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
+    drawn_after(driver, count)
+    assert object_fields(driver) == fields, object_fields(driver)
+    os.unlink(scene_file.name)
+
+
+def test_a_scene_adds_at_most_15_objects(driver, url):
+    open_page(driver, url)
+    kinds = ["surface", "curve", "point"] * 5
+    for kind in kinds:
+        driver.find_element(By.ID, f"Add{kind.capitalize()}").click()
+    time.sleep(0.3)
+    wait_for(driver, IDLE)
+    expected = [f"{kind} {k // 3 + (2 if kind == 'surface' else 1)}" for k, kind in enumerate(kinds)]
+    assert object_names(driver) == expected, object_names(driver)
+    state = "return [...document.querySelectorAll('#AddObjects button')].map((b) => b.disabled)"
+    assert driver.execute_script(state) == [True, True, True]
+    assert driver.find_element(By.ID, "ObjectsFull").text == "A scene adds at most 15 objects."
+    check_scene(driver, "15 objects", [(kind, {}) for kind in kinds])
+    # A scene file of 16 is refused, the objects kept.
+    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene_file:
+        scene_file.write("[point]\nx = 1\n" * 16)
+    driver.execute_script("document.getElementById('SceneFile').hidden = false")
+    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
+    wait_for(driver, "return document.getElementById('message').textContent.includes('15')")
+    os.unlink(scene_file.name)
+    assert object_names(driver) == expected
+    # Long formulas in all 15 make a scene too large for a link: none is made.
+    driver.execute_script("""
+        for (const input of document.querySelectorAll('#ObjectList input[type=text]'))
+            if (/-(fx|fy|fz|x|y|z)$/.test(input.id)) input.value = 'r+'.repeat(200) + 'r';""")
+    driver.find_element(By.ID, "CopyLink").click()
+    wait_for(driver, "return document.getElementById('message').textContent === "
+                     "'The scene is too large for a link (more than 16 KB): save it as a scene file.'")
+    assert driver.execute_script("return document.getElementById('link').hidden")
+    # One removed, one may be added again.
+    driver.find_element(By.ID, "Object15-remove").click()
+    assert driver.execute_script(state) == [False, False, False]
+    assert not driver.find_element(By.ID, "ObjectsFull").is_displayed()
+
+
+# A fresh instance of the page's module, its calls on plain bytes: set(text) hands a list of
+# objects to lp_set_objects and gives [its outcome, its result, the objects then held].
+BINDING = """
+const done = arguments[arguments.length - 1];
+const mutations = arguments[0];
+createLinpersp().then((core) => {
+    const encoder = new TextEncoder();
+    const decoder = new TextDecoder();
+    const result = () => {
+        const pointer = core._lp_result();
+        return decoder.decode(core.HEAPU8.subarray(pointer, pointer + core._lp_result_length()));
+    };
+    const objects = () => (core._lp_objects(), result());
+    const set = (bytes) => {
+        const pointer = core._malloc(bytes.length + 1);
+        core.HEAPU8.set(bytes, pointer);
+        const outcome = core._lp_set_objects(pointer, bytes.length);
+        core._free(pointer);
+        return [outcome, result(), objects()];
+    };
+    const item = (text) => `${encoder.encode(text).length}:${text}`;
+    const point = (x) => ['point', '6', x, '0', '0', '#ff0000', '6', 'on'].map(item).join('');
+    const good = point('1') + point('é');
+    const out = {good: set(encoder.encode(good)), cases: {}};
+    for (const text of arguments[1]) {
+        out.cases[text.slice(0, 60)] = set(encoder.encode(text.replaceAll('{good}', good)
+            .replaceAll('{point}', point('1'))));
+        set(encoder.encode(good));
+    }
+    out.kinds = [-1, 3].map((kind) => [core._lp_add_object(kind), result(), objects()]);
+    core._lp_remove_object(-1);
+    core._lp_remove_object(99);
+    out.removed = objects();
+    // Lists a byte away from a good one (changed, dropped or added): each taken or refused.
+    const bytes = encoder.encode(good);
+    let seed = 12345;
+    const random = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+    out.odd = [];
+    for (let k = 0; k < mutations; ++k) {
+        const at = random(bytes.length);
+        const changed = [...bytes];
+        const what = random(3);
+        if (what === 0) changed[at] = random(256);
+        else if (what === 1) changed.splice(at, 1);
+        else changed.splice(at, 0, random(256));
+        const [outcome, reason, held] = set(new Uint8Array(changed));
+        JSON.parse(held);
+        if (!(outcome === 1 || (outcome === 0 && reason))) out.odd.push([changed, outcome, reason]);
+    }
+    done(out);
+}).catch((error) => done({error: String(error)}));
+"""
+
+
+def test_the_binding_refuses_malformed_lists_of_objects(driver, url):
+    open_page(driver, url)
+    malformed = "The list of objects is malformed."
+    cases = {
+        "5:point": malformed,
+        "5:point1:6" + "1:0" * 5: malformed,
+        "{point}junk": malformed,
+        "{point}9999999999:x": malformed,
+        "-1:x": malformed,
+        "99999:point": malformed,
+        "4:cube1:0": "There is no kind of object named 'cube'.",
+        "5:Point1:6": "There is no kind of object named 'Point'.",
+        "5:point2:12" + "1:0" * 12: "A point has 6 fields, not '12'.",
+        "{good}" * 8: "A scene adds at most 15 objects.",
+    }
+    out = driver.execute_async_script(BINDING, 2000, list(cases))
+    assert "error" not in out, out
+    held = out["good"][2]
+    assert out["good"][:2] == [1, ""] and '"name":"point 2","texts":["é",' in held, out["good"]
+    for text, reason in cases.items():
+        assert out["cases"][text[:60]] == [0, reason, held], (text, out["cases"][text[:60]])
+    assert out["kinds"] == [[0, "There is no such kind of object.", held]] * 2, out["kinds"]
+    assert out["removed"] == held
+    assert out["odd"] == [], out["odd"][:3]
+    # The empty list: no objects.
+    assert driver.execute_async_script(BINDING, 0, [""])["cases"][""][:3] == [1, "", "[]"]
+
+
 def take_screenshot(driver, url):
     if not SCREENSHOT:
         return
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": 1060, "height": 640, "deviceScaleFactor": 1, "mobile": False})
+                           {"width": 1200, "height": 660, "deviceScaleFactor": 1, "mobile": False})
     open_page(driver, url)
     driver.save_screenshot(SCREENSHOT)
     driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})

@@ -1,7 +1,7 @@
-// The page: lays out the control panel from the core's tables, forwards clicks, keys and
-// gestures, and shows the pictures that the worker draws. Everything it computes, the core
-// computes: the texts of a changed view, the derived top edge, the drawing's choices, scene
-// files, share links.
+// The page: lays out the control panel and the added objects' forms from the core's tables,
+// forwards clicks, keys and gestures, and shows the pictures that the worker draws. Everything
+// it computes, the core computes: the texts of a changed view, the derived top edge, the
+// drawing's choices, the objects' defaults, names and checks, scene files, share links.
 'use strict';
 
 (() => {
@@ -63,8 +63,39 @@
     function setCoreChoices(choices) {
         const taken = withBytes(encoder.encode(choices.grid), (grid, gridLength) =>
             withBytes(encoder.encode(choices.mesh), (mesh, meshLength) =>
-                core._lp_set_choices(grid, gridLength, mesh, meshLength, choices.shade ? 1 : 0)));
+                withBytes(encoder.encode(choices.hiding), (hiding, hidingLength) =>
+                    core._lp_set_choices(grid, gridLength, mesh, meshLength, choices.shade ? 1 : 0,
+                        hiding, hidingLength, choices.axes ? 1 : 0))));
         return taken === 1 ? '' : result();
+    }
+
+    // The objects as the core takes them: for each its kind's name, the number of its texts and
+    // the texts, each item as its length in UTF-8 bytes, a colon and the bytes.
+    function encodeObjects(objects) {
+        const items = [];
+        for (const object of objects) {
+            items.push(encoder.encode(object.kind), encoder.encode(String(object.texts.length)));
+            for (const text of object.texts) items.push(encoder.encode(text));
+        }
+        const parts = items.flatMap((item) => [encoder.encode(`${item.length}:`), item]);
+        const list = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+        let at = 0;
+        for (const part of parts) {
+            list.set(part, at);
+            at += part.length;
+        }
+        return list;
+    }
+
+    // The encoded objects into the core: '' when it takes them, else its reason.
+    function setCoreObjects(list) {
+        const taken = withBytes(list, (pointer, length) => core._lp_set_objects(pointer, length));
+        return taken === 1 ? '' : result();
+    }
+
+    function coreObjects() {
+        core._lp_objects();
+        return JSON.parse(result());
     }
 
     function coreChoices() {
@@ -168,6 +199,8 @@
             mesh: mesh === 'every-edge' ? tables.meshEveryEdge
                 : mesh === 'none' ? tables.meshNone : byId('MeshEvery').value,
             shade: byId('Shade').checked,
+            hiding: byId('Hiding').value,
+            axes: byId('Axes').checked,
         };
     }
 
@@ -185,6 +218,8 @@
             byId('MeshEvery').value = choices.mesh;
         }
         byId('Shade').checked = choices.shade;
+        byId('Hiding').value = choices.hiding;
+        byId('Axes').checked = choices.axes;
         showChoiceFields();
     }
 
@@ -238,7 +273,14 @@
             if (mesh.value === 'every' && !every.value) every.value = '2';
             choiceChanged();
         });
-        for (const id of ['GridCustom', 'MeshEvery', 'Shade'])
+        const hiding = byId('Hiding');
+        for (const text of tables.hidings) {
+            const option = document.createElement('option');
+            option.value = text;
+            option.textContent = text;
+            hiding.append(option);
+        }
+        for (const id of ['GridCustom', 'MeshEvery', 'Shade', 'Hiding', 'Axes'])
             byId(id).addEventListener('change', choiceChanged);
         const files = byId('SurfaceFiles');
         tables.surfaceFormats.forEach((format, index) => {
@@ -250,6 +292,155 @@
             button.addEventListener('click', () => saveSurface(index, `surface${format.extension}`));
             files.append(button);
         });
+    }
+
+    // ---- The objects the scene adds: surfaces, curves and points -----------------------------
+
+    // The objects' forms, in the scene's order: {kind, fieldset, inputs} each, the inputs in
+    // the order of the kind's fields.
+    let objectForms = [];
+
+    function kindTable(kind) {
+        return tables.objectKinds.find((table) => table.name === kind);
+    }
+
+    function fieldText(input) {
+        if (input.type === 'checkbox') return input.checked ? tables.switchOn : tables.switchOff;
+        return input.value;
+    }
+
+    // The objects as their forms show them.
+    function objectList() {
+        return objectForms.map((form) => ({ kind: form.kind, texts: form.inputs.map(fieldText) }));
+    }
+
+    // The input for a field's text: a colour picker, a check box for a switch, else a line of
+    // text.
+    function fieldInput(field, text, id) {
+        const input = document.createElement('input');
+        input.id = id;
+        if (field.value === 'colour') {
+            input.type = 'color';
+            input.value = text;
+            input.addEventListener('input', objectsChanged);
+        } else if (field.value === 'switch') {
+            input.type = 'checkbox';
+            input.checked = text === tables.switchOn;
+            input.addEventListener('change', objectsChanged);
+        } else {
+            input.type = 'text';
+            input.value = text;
+            input.spellcheck = false;
+            input.autocapitalize = 'off';
+            input.autocomplete = 'off';
+            if (field.value === 'formula') input.className = 'formula';
+            input.addEventListener('change', objectsChanged);
+        }
+        return input;
+    }
+
+    // One object's form: its name as the legend, a labelled input for each field, and Remove.
+    function objectForm(object, index) {
+        const table = kindTable(object.kind);
+        const prefix = `Object${index + 1}`;
+        const fieldset = document.createElement('fieldset');
+        fieldset.className = `object ${object.kind}`;
+        fieldset.id = prefix;
+        const legend = document.createElement('legend');
+        legend.textContent = object.name;
+        fieldset.append(legend);
+        const inputs = table.fields.map((field, k) => {
+            const label = document.createElement('label');
+            label.textContent = field.label;
+            label.htmlFor = `${prefix}-${field.name}`;
+            const input = fieldInput(field, object.texts[k], label.htmlFor);
+            fieldset.append(label, input);
+            return input;
+        });
+        const remove = document.createElement('button');
+        remove.type = 'button';
+        remove.id = `${prefix}-remove`;
+        remove.className = 'remove';
+        remove.textContent = 'Remove';
+        remove.setAttribute('aria-label', `Remove ${object.name}`);
+        remove.addEventListener('click', () => removeObject(index));
+        fieldset.append(remove);
+        return { kind: object.kind, fieldset, inputs, remove };
+    }
+
+    // The objects that the core gives (from a link, a scene file, an example, or after an object
+    // was added or removed) shown, each in a form of its own.
+    function showObjects(objects) {
+        objectForms = objects.map(objectForm);
+        byId('ObjectList').replaceChildren(...objectForms.map((form) => form.fieldset));
+        const full = objects.length >= tables.maxObjects;
+        for (const button of document.querySelectorAll('#AddObjects button')) button.disabled = full;
+        byId('ObjectsFull').hidden = !full;
+    }
+
+    // The objects as shown into the page's core, and checked: their list as the core takes it,
+    // or null with the core's message shown and the field it is about selected.
+    function takeObjects() {
+        const list = encodeObjects(objectList());
+        const refusal = setCoreObjects(list);
+        if (refusal) {
+            showMessage(refusal);
+            return null;
+        }
+        if (core._lp_check_objects() !== 1) {
+            showMessage(result());
+            selectSource({ object: core._lp_source_object(), field: core._lp_source_field() });
+            return null;
+        }
+        return list;
+    }
+
+    // A changed field draws the picture shown anew, as a new view of the scene would.
+    function objectsChanged() {
+        if (!pictureShown) return;
+        byId('message').textContent = '';
+        stopped = false;
+        requestDrawing(false);
+    }
+
+    // The objects as shown into the core, changed there by change(), and shown again.
+    function changeObjects(change) {
+        const refusal = setCoreObjects(encodeObjects(objectList()));
+        if (refusal) {
+            showMessage(refusal);
+            return false;
+        }
+        if (change() !== 1) {
+            showMessage(result());
+            return false;
+        }
+        showObjects(coreObjects());
+        return true;
+    }
+
+    function addObject(kind) {
+        const index = objectForms.length;
+        if (!changeObjects(() => core._lp_add_object(kind))) return;
+        objectForms[index].inputs[0].focus();
+        objectsChanged();
+    }
+
+    // The object's form goes; the focus to the Remove button that takes its place, or the
+    // form's last before it, or the first of the Add buttons.
+    function removeObject(index) {
+        if (!changeObjects(() => {
+            core._lp_remove_object(index);
+            return 1;
+        })) return;
+        const next = objectForms[Math.min(index, objectForms.length - 1)];
+        (next ? next.remove : byId('AddSurface')).focus();
+        objectsChanged();
+    }
+
+    function buildObjects() {
+        ['AddSurface', 'AddCurve', 'AddPoint'].forEach((id, kind) =>
+            byId(id).addEventListener('click', () => addObject(kind)));
+        byId('ObjectsFull').textContent = `A scene adds at most ${tables.maxObjects} objects.`;
     }
 
     // ---- Messages ---------------------------------------------------------------------------
@@ -267,6 +458,20 @@
         if (index < 0 || !edits[index] || edits[index].disabled) return;
         edits[index].focus();
         edits[index].select();
+    }
+
+    // The input a message is about, focused, its text selected: an edit of the panel (object 0)
+    // or a field of an added object (object k is the k-th).
+    function selectSource(source) {
+        if (source.object === 0) {
+            selectEdit(source.field);
+            return;
+        }
+        const form = objectForms[source.object - 1];
+        const input = form && form.inputs[source.field];
+        if (!input) return;
+        input.focus();
+        if (input.type === 'text') input.select();
     }
 
     // ---- The worker -------------------------------------------------------------------------
@@ -374,16 +579,18 @@
         byId('picture').classList.toggle('busy', busy);
     }
 
-    // Asks the worker for a drawing of the panel's texts with the choices: Start samples anew,
-    // a new view reuses the sampling. One at a time; a view asked for meanwhile waits, the
-    // newest only. Choices that the core does not take show its message and draw nothing.
+    // Asks the worker for a drawing of the scene (the panel's texts, the choices and the
+    // objects): Start samples anew, a new view reuses each object's sampling where its texts
+    // are the same. One at a time; a view asked for meanwhile waits, the newest only. Choices or
+    // objects that the core does not take show its message and draw nothing.
     function requestDrawing(start) {
         if (drawing) {
             if (start) return;
             pendingFrame = true;
             return;
         }
-        if (!takeChoices()) {
+        const objects = takeChoices() ? takeObjects() : null;
+        if (!objects) {
             stopped = true;
             return;
         }
@@ -392,7 +599,7 @@
         drawing = { id, start, busyTimer: setTimeout(() => setBusy(true), BusyDelay) };
         byId('Stop').hidden = false;
         worker.postMessage({
-            type: 'draw', id, start, texts: panelTexts(), choices: coreChoices(),
+            type: 'draw', id, start, texts: panelTexts(), choices: coreChoices(), objects,
             width: PictureWidth, height: PictureHeight,
         });
     }
@@ -405,6 +612,7 @@
     }
 
     const DrawingFinished = 0;
+    const DrawingFault = 2;
     const DrawingBadNumber = 3;
     const DrawingOutOfMemory = 4;
 
@@ -422,7 +630,8 @@
         endDrawing();
         if (reply.status !== DrawingFinished) {
             showMessage(reply.message);
-            selectEdit(reply.offending);
+            // A fault is no text's fault, as in the panel: the focus stays.
+            if (reply.status !== DrawingFault) selectSource(reply.source);
             if (!start) stopped = true;
             pendingFrame = false;
         }
@@ -588,27 +797,34 @@
         return new Promise((resolve) => byId('picture').toBlob(resolve, 'image/png'));
     }
 
-    // SVG and PDF are drawn anew by the worker, from the cells' shapes.
+    // The scene's choices and objects as the worker takes them with a request; null when the
+    // core does not take them (its message shown).
+    function sceneForWorker() {
+        const objects = takeChoices() ? takeObjects() : null;
+        return objects && { texts: panelTexts(), choices: coreChoices(), objects };
+    }
+
+    // SVG and PDF are drawn anew by the worker, from the shapes of the painting.
     function saveVector(word, mime) {
+        const scene = sceneForWorker();
+        if (!scene) return;
         const id = nextRequest++;
         saves.set(id, true);
-        if (!takeChoices()) return;
         worker.postMessage({
-            type: 'save', id, format: tables.formats.indexOf(word), texts: panelTexts(),
-            choices: coreChoices(), width: PictureWidth, height: PictureHeight,
-            name: `linpersp.${word}`, mime,
+            type: 'save', id, format: tables.formats.indexOf(word), ...scene,
+            width: PictureWidth, height: PictureHeight, name: `linpersp.${word}`, mime,
         });
     }
 
-    // The sampled surface's triangles as a 3D file (the format's place in the core's table),
-    // written by the worker.
+    // The sampled surfaces' (and curves') triangles as a 3D file (the format's place in the
+    // core's table), written by the worker.
     function saveSurface(format, name) {
-        if (!takeChoices()) return;
+        const scene = sceneForWorker();
+        if (!scene) return;
         const id = nextRequest++;
         saves.set(id, true);
         worker.postMessage({
-            type: 'saveSurface', id, format, texts: panelTexts(), choices: coreChoices(), name,
-            mime: 'application/octet-stream',
+            type: 'saveSurface', id, format, ...scene, name, mime: 'application/octet-stream',
         });
     }
 
@@ -631,12 +847,17 @@
         }
     }
 
-    // The link to the panel's texts and the choices; null when the choices are refused.
+    // The link to the panel's texts, the choices and the objects; null when the core does
+    // not take the choices or objects, or the link would be too long to be opened.
     function linkHere() {
         setCoreTexts(panelTexts());
-        if (!takeChoices()) return null;
+        if (!takeChoices() || !takeObjects()) return null;
         core._lp_share_fragment();
         const fragment = result();
+        if (encoder.encode(fragment).length > tables.maxLinkBytes) {
+            showMessage('The scene is too large for a link (more than 16 KB): save it as a scene file.');
+            return null;
+        }
         const base = location.href.split('#')[0];
         return fragment ? `${base}#${fragment}` : base;
     }
@@ -670,9 +891,15 @@
             showMessage(`The link's scene was not opened: ${result()}.`);
             return false;
         }
+        showScene();
+        return true;
+    }
+
+    // The scene that the page's core holds (from a link, a scene file, an example) shown.
+    function showScene() {
         showTexts(coreTexts());
         showChoices(coreChoices());
-        return true;
+        showObjects(coreObjects());
     }
 
     async function openScene(file) {
@@ -684,21 +911,23 @@
             showMessage(result());
             return;
         }
-        showTexts(coreTexts());
-        showChoices(coreChoices());
+        showScene();
         start();
     }
 
     function saveScene() {
         setCoreTexts(panelTexts());
-        if (!takeChoices()) return;
+        if (!takeChoices() || !takeObjects()) return;
         core._lp_scene_text();
         download(new Blob([result()], { type: 'text/plain' }), 'linpersp.scene');
     }
 
+    // The example's scene, with the grid, mesh and shading chosen (as far as the core takes
+    // them), drawn.
     function chooseExample(index) {
+        setCoreChoices(choiceTexts());
         core._lp_choose_example(index);
-        showTexts(coreTexts());
+        showScene();
         start();
     }
 
@@ -770,6 +999,7 @@
         tables = JSON.parse(result());
         buildPanel();
         buildChoices();
+        buildObjects();
         buildGuide();
         attachGestures();
         attachToolbar();

@@ -22,13 +22,28 @@ function linperspWorkerMain(scope, createLinpersp) {
 
     // The choices that the page's core took, into this one; they cannot be refused here.
     function setChoices(choices) {
-        const bytes = [choices.grid, choices.mesh].map((text) => encoder.encode(text));
+        const bytes = [choices.grid, choices.mesh, choices.hiding].map((text) => encoder.encode(text));
         const pointers = bytes.map((text) => core._malloc(text.length + 1));
         bytes.forEach((text, k) => core.HEAPU8.set(text, pointers[k]));
         const taken = core._lp_set_choices(pointers[0], bytes[0].length, pointers[1], bytes[1].length,
-            choices.shade ? 1 : 0);
+            choices.shade ? 1 : 0, pointers[2], bytes[2].length, choices.axes ? 1 : 0);
         pointers.forEach((pointer) => core._free(pointer));
         if (taken !== 1) throw new Error(decoder.decode(resultBytes()));
+    }
+
+    // The objects that the page's core took, as the list it handed to it.
+    function setObjects(list) {
+        const pointer = core._malloc(list.length + 1);
+        core.HEAPU8.set(list, pointer);
+        const taken = core._lp_set_objects(pointer, list.length);
+        core._free(pointer);
+        if (taken !== 1) throw new Error(decoder.decode(resultBytes()));
+    }
+
+    function setScene(request) {
+        setTexts(request.texts);
+        setChoices(request.choices);
+        setObjects(request.objects);
     }
 
     function resultBytes() {
@@ -49,15 +64,15 @@ function linperspWorkerMain(scope, createLinpersp) {
     }
 
     function draw(request) {
-        setTexts(request.texts);
-        setChoices(request.choices);
+        setScene(request);
         const status = core._lp_draw(request.start ? 1 : 0, request.width, request.height);
         const width = core._lp_picture_width();
         const height = core._lp_picture_height();
         const pixels = pixelsCopy(core._lp_pixels(), width, height);
         scope.postMessage({
             type: 'drawn', id: request.id, status, message: decoder.decode(resultBytes()),
-            offending: core._lp_offending_edit(), width, height, pixels,
+            source: { object: core._lp_source_object(), field: core._lp_source_field() },
+            width, height, pixels,
         }, [pixels]);
     }
 
@@ -80,14 +95,12 @@ function linperspWorkerMain(scope, createLinpersp) {
     }
 
     function save(request) {
-        setTexts(request.texts);
-        setChoices(request.choices);
+        setScene(request);
         postSaved(request, core._lp_save(request.format, request.width, request.height));
     }
 
     function saveSurface(request) {
-        setTexts(request.texts);
-        setChoices(request.choices);
+        setScene(request);
         postSaved(request, core._lp_save_surface(request.format));
     }
 
