@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -17,9 +18,11 @@ namespace {
 // own pieces' planes.
 constexpr size_t FewPieces = 96;
 
+#if defined(LINPERSP_THREADS)
 // From this many triangles on, where the build has threads, the two sides of the first halving
 // are made side by side; the tree is the same as made one after the other.
 constexpr size_t ManyPieces = 20000;
+#endif
 
 double Coordinate(TPoint3D p, int axis) {
     return axis == 0 ? p.X : axis == 1 ? p.Y : p.Z;
@@ -392,8 +395,8 @@ THidingTree::TBuilt THidingTree::Build(std::span<const THidingTriangle> triangle
     if (pieces.size() > maxPieces) return TBuilt::TooManyPieces;
     if (pieces.empty()) return TBuilt::Done;
     // Enough halvings to bring the parts down to a few pieces each, and some to spare.
-    builder.MaxHalvings =
-        8 + 2 * static_cast<int>(std::log2(static_cast<double>(pieces.size()) / FewPieces + 1));
+    // Counted in whole numbers, so that every machine makes the same tree.
+    builder.MaxHalvings = 8 + 2 * std::bit_width(pieces.size() / FewPieces + 1);
     Nodes.reserve(pieces.size());
     PieceList.reserve(2 * pieces.size());
     CornerList.reserve(7 * pieces.size());

@@ -165,7 +165,8 @@ void DrawClippedLine(TPicture& picture, TVectorPoint a, TVectorPoint b, TColor c
 
 void FillCapsule(TPicture& picture, TVectorPoint a, TVectorPoint b, double radius, TColor colour) {
     if (!Finite(a) || !Finite(b) || !(radius > 0)) return;
-    const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+    // The square root, not hypot: it is rounded alike on every machine.
+    const double length = std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y));
     if (!(length > 0)) return FillDisc(picture, a, radius, colour);
     // The rectangle around the segment, half the width to each side.
     const double nx = -(b.Y - a.Y) / length * radius;

@@ -93,4 +93,38 @@ check "too many cells writes no file" test ! -e "$WORK/none.stl"
 same "a 3D file on the standard output by --format" "$(cat "$WORK/torus.obj")" \
     "$("$RENDER" --format obj -o - | cat)"
 
+# A scene: the saddle, a plane, a curve and a point. OBJ names each object in the scene's order;
+# the readers find each one's triangles, and STL holds them all in one mesh.
+scene=("${saddle[@]}" --surface 'fx=r;fy=s;fz=-1;r1=0;r2=1;s1=0;s2=1;grid=3x3'
+       --curve 'fx=cos(r);fy=sin(r);fz=1;r2=6.28;steps=20' --point 'z=2')
+for format in obj stl ply; do
+    "$RENDER" "${scene[@]}" -o "$WORK/scene.$format" --info >"$WORK/scene-$format.info"
+    same "$format: the scene is written" 0 $?
+done
+same "OBJ: one named object each, in the scene's order" "o surface1
+o surface2
+o curve1
+o point1" "$(grep '^o ' "$WORK/scene.obj")"
+# Each object's faces, counted from its "o" line to the next.
+faces="$(awk '/^o / { name = $2 } /^f / { count[name]++ } END { print count["surface1"], count["surface2"], count["point1"] }' "$WORK/scene.obj")"
+same "OBJ: two triangles a cell for the saddle and the plane, eight for the point" "50 32 8" "$faces"
+all_faces="$(grep -c '^f ' "$WORK/scene.obj")"
+same "the scene's --info counts every triangle" "$all_faces" \
+    "$(field triangles "$(cat "$WORK/scene-obj.info")")"
+report="$(assimp info "$WORK/scene.obj" 2>&1)"
+same "OBJ: assimp reads the objects' faces" "$all_faces" \
+    "$(grep -E '^Faces:' <<<"$report" | awk '{ print $2 }')"
+report="$(admesh --exact --normal-directions "$WORK/scene.stl" 2>&1)"
+same "STL: admesh reads every triangle of the scene" "$all_faces" \
+    "$(admesh_count "Number of facets" "$report")"
+same "STL: the scene's facets are consistently turned" 0 "$(admesh_count "Facets reversed" "$report")"
+report="$(assimp info "$WORK/scene.ply" 2>&1)"
+same "PLY: assimp reads the scene's faces" "$all_faces" \
+    "$(grep -E '^Faces:' <<<"$report" | awk '{ print $2 }')"
+printf 'old scene' >"$WORK/old-scene.obj"
+"$RENDER" "${saddle[@]}" --curve 'fy=1/(r-0.5)' -o "$WORK/old-scene.obj" 2>"$WORK/stderr"
+same "a curve's message exits 1" 1 $?
+same "the message names the curve and its field" "curve 1, y(r): Dělení nulou" "$(cat "$WORK/stderr")"
+same "the old file stays" "old scene" "$(cat "$WORK/old-scene.obj")"
+
 report_checks

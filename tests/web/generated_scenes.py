@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Scenes for comparing two builds of the drawing: random formulas across the formula language
 (every function, powers, constants, faulty formulas), angles, distances, parameter ranges,
-picture windows and, for one scene in five, the grid, mesh and shading; the same list for the
-same seed. Each scene is the renderer's arguments."""
+picture windows, for one scene in five the grid, mesh and shading, and for one in five added
+surfaces, curves and points, either hiding and the axes; the same list for the same seed. Each
+scene is the renderer's arguments."""
 import random
 import sys
 
@@ -112,14 +113,47 @@ def choices(rng):
     return arguments
 
 
+def added_objects(rng, arguments):
+    """Up to three added objects of random kinds with random formulas, on small grids, and the
+    hiding and axes: exact hiding only where the panel's grid is of modest size."""
+    added = []
+    for _ in range(rng.randint(1, 3)):
+        kind = rng.choice(["surface", "surface", "curve", "point"])
+        if kind == "surface":
+            low = rng.uniform(-3, 1)
+            fields = [f"fx={formula(rng)}", f"fy={formula(rng)}", f"fz={formula(rng)}",
+                      f"r1={low:.2f}", f"r2={low + rng.uniform(0.5, 5):.2f}",
+                      f"grid={rng.randint(1, 30)}x{rng.randint(1, 30)}",
+                      f"mesh={rng.choice(['all', '0', '2'])}"]
+        elif kind == "curve":
+            fields = [f"fx={formula(rng)}", f"fy={formula(rng)}", f"fz={formula(rng)}",
+                      f"steps={rng.randint(1, 300)}", f"width={rng.choice(['1', '2', '3.5'])}"]
+        else:
+            fields = [f"x={number(rng)}", f"y={formula(rng)}", f"z={number(rng)}",
+                      f"size={rng.choice(['3', '6', '10'])}"]
+        added += [f"--{kind}", ";".join(fields)]
+    grid = arguments[arguments.index("--grid") + 1] if "--grid" in arguments else "80x20"
+    sides = [int(side) for side in grid.split("x")]
+    if rng.random() < 0.6 and sides[0] * sides[1] <= 20000:
+        added += ["--hiding", "exact"]
+    if rng.random() < 0.3:
+        added += ["--axes"]
+    return added
+
+
 def scenes(count, seed=1):
     rng = random.Random(seed)
     table = [scene(rng, index) for index in range(count)]
-    # The choices from a generator of their own, so that the scenes stay those of earlier lists.
+    # The choices and the objects from generators of their own, so that the scenes stay those
+    # of earlier lists.
     extra = random.Random(f"choices {seed}")
     for name, arguments in table:
         if extra.random() < 0.2:
             arguments += choices(extra)
+    objects = random.Random(f"objects {seed}")
+    for name, arguments in table:
+        if objects.random() < 0.2:
+            arguments += added_objects(objects, arguments)
     return table
 
 

@@ -79,16 +79,8 @@ def ppm_pixels(path):
     return content[header_end:]
 
 
-def scene_drawer():
-    """What draws scenes with added objects natively: linpersp-render when it takes them, else
-    the core's drawing built beside it (tests/web/scene_picture.cpp), with the same options."""
-    usage = subprocess.run([RENDERER, "--help"], capture_output=True, text=True).stdout
-    if "--surface" in usage:
-        return RENDERER
-    return os.path.join(os.path.dirname(os.path.abspath(RENDERER)), "web-scene-picture")
-
-
-SCENE_DRAWER = scene_drawer()
+# linpersp-render draws scenes with added objects from its --surface, --curve and --point.
+SCENE_DRAWER = RENDERER
 
 
 def native_rgb(texts, extra=(), program=RENDERER):
