@@ -16,7 +16,7 @@ namespace {
 
 // Parts with more pieces than this are halved by axis planes, those with fewer split by their
 // own pieces' planes.
-constexpr size_t FewPieces = 96;
+constexpr size_t FewPieces = 48;
 
 #if defined(LINPERSP_THREADS)
 // From this many triangles on, where the build has threads, the two sides of the first halving
@@ -185,7 +185,7 @@ class THidingTree::TBuilder {
             Values[k] = (Coordinate(pieces[k].Low, axis) + Coordinate(pieces[k].High, axis)) / 2;
         double best = 0;
         size_t fewest = SIZE_MAX;
-        for (const size_t share : {4, 3, 5, 2, 6}) { // in eighths, the middle first
+        for (const size_t share : {4, 3, 5}) { // in eighths, the middle first
             const auto at = Values.begin() + static_cast<std::ptrdiff_t>(Values.size() * share / 8);
             std::nth_element(Values.begin(), at, Values.end());
             const double offset = *at;
