@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh gnuplot-nox time
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build -j"$(nproc)" --target evaluator_bench raster_bench drawing_bench output_bench \
-    linpersp-render start_click_timing
+    scene_bench linpersp-render start_click_timing
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -29,6 +29,14 @@ build/bench/drawing_bench --benchmark_filter='^DesignTorus$' --benchmark_min_tim
 
 echo "=== output_bench"
 build/bench/output_bench --benchmark_min_time=1
+
+echo "=== scene_bench (scenes of several objects, medians of five)"
+build/bench/scene_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2> /dev/null | tee "$work/scene.csv" |
+    awk -F, '/_median"/ { gsub(/"/, "", $1); printf "%-40s %10.2f ms CPU", $1, $4
+                          for (k = 11; k <= NF; ++k) if ($k != "") printf "  %s", $k
+                          printf "\n" }'
+scene_ms() { awk -F, -v name="\"$1_median\"" '$1 == name { printf "%.2f", $4 }' "$work/scene.csv"; }
 
 # Median wall time of a command over RUNS runs, in milliseconds.
 RUNS="${RUNS:-30}"
@@ -87,6 +95,59 @@ turntable_ms="$(median_ms build/linpersp-render --turntable 72 -o "$work/turntab
 echo "linpersp-render --turntable 72 -o turntable.gif ($(nproc) processors): ${turntable_ms} ms (goal: at most 500 ms)"
 echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpersp-render --turntable 72 -o "$work/frame%02d.png") ms"
 echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"
+
+# --- Two crossing surfaces of 200 x 200 cells each, hidden exactly, at 1000 x 1000 -------------
+# gnuplot draws the same two surfaces with pm3d depthorder (every quadrangle of both sorted by
+# depth, filled, with black borders), at the same size, in turn with the renderer.
+crossing=(--fx r --fy s --fz '(sqr(r)-sqr(s))/2' --r1 -1.5 --r2 1.5 --s1 -1.5 --s2 1.5
+          --x1 -2.6 --x2 2.3 --y1 -2.5 --alpha 35 --beta 30 --distance 10 --grid 200x200
+          --surface 'fx=r;fy=s;fz=sin(2*r)*cos(2*s)/2;r1=-1.5;r2=1.5;s1=-1.5;s2=1.5;grid=200x200'
+          --hiding exact --size 1000)
+cat > "$work/crossing.gp" <<GNUPLOT
+set terminal png size 1000,1000
+set output '$work/crossing-gnuplot.png'
+set parametric
+set urange [-1.5:1.5]
+set vrange [-1.5:1.5]
+set samples 201,201
+set isosamples 201,201
+set pm3d depthorder border lc rgb "black"
+set style fill solid
+unset colorbox
+unset key
+set view 60,125
+splot u, v, (u**2-v**2)/2 with pm3d, u, v, sin(2*u)*cos(2*v)/2 with pm3d
+GNUPLOT
+CROSSING_RUNS="${CROSSING_RUNS:-9}"
+echo "=== two crossing surfaces of 200 x 200 cells, exact hiding, 1000 x 1000, whole process, in turn with gnuplot, medians of $CROSSING_RUNS"
+build/linpersp-render "${crossing[@]}" -o "$work/crossing.png" > /dev/null 2>&1 # one untimed
+crossing_times=()
+gnuplot_crossing_times=()
+for _ in $(seq "$CROSSING_RUNS"); do
+    start=${EPOCHREALTIME/./}
+    build/linpersp-render "${crossing[@]}" -o "$work/crossing.png" > /dev/null 2>&1
+    crossing_times+=($(( ${EPOCHREALTIME/./} - start )))
+    start=${EPOCHREALTIME/./}
+    gnuplot "$work/crossing.gp" > /dev/null 2>&1
+    gnuplot_crossing_times+=($(( ${EPOCHREALTIME/./} - start )))
+done
+crossing_ms="$(printf '%s\n' "${crossing_times[@]}" | median)"
+gnuplot_crossing_ms="$(printf '%s\n' "${gnuplot_crossing_times[@]}" | median)"
+crossing_info="$(build/linpersp-render "${crossing[@]}" --info)"
+echo "linpersp-render, two crossing 200 x 200 surfaces, exact hiding, 1000 x 1000: ${crossing_ms} ms ($(grep '^pieces' <<<"$crossing_info"))"
+echo "gnuplot (png 1000x1000, pm3d depthorder with borders, 201x201 isosamples, both surfaces): ${gnuplot_crossing_ms} ms"
+echo "how the pieces grow with the triangles (two crossing surfaces of N x N cells):"
+build/bench/scene_bench --benchmark_filter='^CrossingSurfacesExact/' --benchmark_format=json \
+    2> /dev/null > "$work/pieces.json"
+/usr/bin/python3 - "$work/pieces.json" <<'PYTHON'
+import json
+import sys
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    side = run["name"].split("/")[1]
+    triangles, pieces = int(run["triangles"]), int(run["pieces"])
+    print(f"  N = {side:>4}: {triangles:>7} triangles, {pieces:>7} pieces, "
+          f"{pieces / triangles:.2f} a triangle, {run['cpu_time']:.1f} ms a drawing of the same scene")
+PYTHON
 
 # --- The default drawing beside a reference build's (REFERENCE=commit, for example the commit
 # before a change), in turn: a change that adds options must leave the default's time as it was.
@@ -209,3 +270,5 @@ echo "a million cells (1000 x 1000 grid) at 2000 x 2000, whole process: ${millio
 echo "the same against gnuplot's pm3d depthorder, in the same run: ${million_ms} ms / ${gnuplot_million_ms} ms = $(awk -v a="$million_ms" -v b="$gnuplot_million_ms" 'BEGIN { printf "%.4f", a / b }'); goal: at most 0.02"
 echo "peak memory of that drawing (/usr/bin/time): $((million_kb / 1024)) MB; goal: at most 300 MB"
 echo "time per cell from 1,600 to 1,000,000 cells: $(tail -1 "$work/curve.txt" | sed 's/.*: //') times n log n's growth at most; goal: at most 1.00"
+echo "a sphere and a plane of 1600 cells each, exact hiding, as Start draws it (scene_bench SphereAndPlaneExact, CPU, median of 5): $(scene_ms SphereAndPlaneExact) ms (a new view $(scene_ms SphereAndPlaneExactView) ms, a new scene $(scene_ms SphereAndPlaneExactNewScene) ms, the order hiding $(scene_ms SphereAndPlaneOrder) ms); goal: at most 5 ms"
+echo "two crossing surfaces of 200 x 200 cells, exact hiding, 1000 x 1000, whole process: ${crossing_ms} ms (gnuplot's pm3d depthorder ${gnuplot_crossing_ms} ms); goal: at most 500 ms"
