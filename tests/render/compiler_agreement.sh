@@ -21,6 +21,9 @@ scenes=(
     "a fault while painting|--alpha 0 --beta 0 --distance 5 --fx 4.99999999999*sqr(sin(r)) --fy cos(s) --fz sin(s) --r1 0 --r2 1.5707963267949 --s1 0 --s2 6.28"
     "another size|--size 640x360 --alpha 75"
     "a fine grid, mesh and shading|--grid 320x80 --mesh 4 --shade --s1 0"
+    "a scene by the order hiding|--grid 30x30 --surface fx=3*r;fy=3*s;fz=0.5+0.3*r;grid=20x20 --curve fx=4*cos(r);fy=4*sin(r);fz=1;r2=6.28 --point z=2.5 --axes"
+    "the same hidden exactly, shaded|--grid 30x30 --surface fx=3*r;fy=3*s;fz=0.5+0.3*r;grid=20x20 --curve fx=4*cos(r);fy=4*sin(r);fz=1;r2=6.28 --point z=2.5 --axes --hiding exact --shade"
+    "crossing surfaces, a tree made by two threads|--fx r --fy s --fz (sqr(r)-sqr(s))/2 --r1 -1.5 --r2 1.5 --s1 -1.5 --s2 1.5 --grid 110x110 --surface fx=r;fy=s;fz=sin(2*r)*cos(2*s)/2;r1=-1.5;r2=1.5;s1=-1.5;s2=1.5;grid=110x110 --hiding exact --x1 -2.6 --x2 2.3 --y1 -2.5 --distance 10"
 )
 for scene in "${scenes[@]}"; do
     name="${scene%%|*}"
