@@ -11,6 +11,14 @@
 
 namespace {
 
+// The same counters for every benchmark (the CSV report wants them all in each row): the cells
+// of all surfaces, their triangles, and the exact hiding's pieces.
+void Count(benchmark::State& run, const TDrawingReport& report) {
+    run.counters["cells"] = report.Cells;
+    run.counters["triangles"] = 2.0 * report.Cells;
+    run.counters["pieces"] = report.Pieces;
+}
+
 void Draw(benchmark::State& run, const TTestScene& scene, int size, bool resample) {
     static TPicture picture;
     picture.PrepareImage(size, size);
@@ -26,8 +34,7 @@ void Draw(benchmark::State& run, const TTestScene& scene, int size, bool resampl
         DrawTestScene(view, sampling, picture, host, report, resample);
         benchmark::DoNotOptimize(picture.Bytes());
     }
-    run.counters["cells"] = report.Cells;
-    run.counters["pieces"] = report.Pieces;
+    Count(run, report);
     if (!report.Message.empty()) run.SkipWithError("the drawing ended with a message");
 }
 
@@ -54,7 +61,7 @@ void SphereAndPlaneExactNewScene(benchmark::State& run) {
         DrawTestScene(scene, sampling, picture, host, report);
         benchmark::DoNotOptimize(picture.Bytes());
     }
-    run.counters["pieces"] = report.Pieces;
+    Count(run, report);
 }
 // Two crossing surfaces of N x N cells, each drawing a new scene (its tree made anew).
 void CrossingSurfacesExactNewScene(benchmark::State& run) {
@@ -70,11 +77,10 @@ void CrossingSurfacesExactNewScene(benchmark::State& run) {
         DrawTestScene(scene, sampling, picture, host, report);
         benchmark::DoNotOptimize(picture.Bytes());
     }
-    run.counters["pieces"] = report.Pieces;
+    Count(run, report);
 }
 void CrossingSurfacesExact(benchmark::State& run) {
     Draw(run, CrossingSurfaces(static_cast<int>(run.range(0)), THiding::Exact), 1000, true);
-    run.counters["triangles"] = 4.0 * static_cast<double>((run.range(0) + 1) * (run.range(0) + 1));
 }
 
 } // namespace
