@@ -6,6 +6,8 @@
 #include <cmath>
 #include <span>
 
+#include "core/perspective/plain_vector.h"
+
 namespace {
 
 // Each axis is cut into this many segments, so that the order hiding sorts it by parts.
@@ -22,25 +24,11 @@ constexpr std::array<TStroke, 2> LetterY{{{-0.3, 0.3, 0.0, -0.25}, {0.3, 0.3, -0
 constexpr std::array<TStroke, 3> LetterZ{
     {{-0.3, 0.3, 0.3, 0.3}, {0.3, 0.3, -0.3, -0.3}, {-0.3, -0.3, 0.3, -0.3}}};
 
-TPoint3D Plus(TPoint3D a, TPoint3D b) {
-    return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
-}
-TPoint3D Times(TPoint3D a, double k) {
-    return {a.X * k, a.Y * k, a.Z * k};
-}
-TPoint3D Unit(TPoint3D a) {
-    const double length = std::sqrt(a.X * a.X + a.Y * a.Y + a.Z * a.Z);
-    return length > 0 ? Times(a, 1 / length) : TPoint3D{};
-}
-TPoint3D CrossOf(TPoint3D a, TPoint3D b) {
-    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
-}
-
 TSampledCurve Line(TPoint3D from, TPoint3D to, int segments) {
     TSampledCurve curve{{}, AxesColour, AxesWidth};
     for (int k = 0; k <= segments; ++k) {
         const double t = static_cast<double>(k) / segments;
-        curve.Points.push_back(Plus(from, Times({to.X - from.X, to.Y - from.Y, to.Z - from.Z}, t)));
+        curve.Points.push_back(Along(from, to, t));
     }
     return curve;
 }

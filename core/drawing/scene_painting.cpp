@@ -12,6 +12,7 @@
 #include "core/drawing/painting.h"
 #include "core/hiding/line_visibility.h"
 #include "core/numeric/extended.h"
+#include "core/perspective/plain_vector.h"
 #include "core/perspective/screen_projection.h"
 #include "core/raster/shapes.h"
 
@@ -410,10 +411,6 @@ std::vector<TLineVisibility::TOccluder> Occluders(const TSceneSampling::TWork& w
         occluders.push_back(occluder);
     }
     return occluders;
-}
-
-TPoint3D Along(TPoint3D a, TPoint3D b, double t) {
-    return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t, a.Z + (b.Z - a.Z) * t};
 }
 
 // The segment's part at least near in front of the eye; false when nothing is left.

@@ -4,11 +4,9 @@
 
 #include <cmath>
 
-namespace {
+#include "core/perspective/plain_vector.h"
 
-TPoint3D Minus(TPoint3D a, TPoint3D b) {
-    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
-}
+namespace {
 
 // The point where the edge from p (at distance dp) to q (at distance dq, of the other sign)
 // meets the plane.

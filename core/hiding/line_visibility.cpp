@@ -6,19 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/perspective/plain_vector.h"
+
 namespace {
-
-TPoint3D Minus(TPoint3D a, TPoint3D b) {
-    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
-}
-
-TPoint3D CrossOf(TPoint3D a, TPoint3D b) {
-    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
-}
-
-double DotOf(TPoint3D a, TPoint3D b) {
-    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
-}
 
 // Narrows [low, high] to where g0 + t (g1 - g0) >= 0.
 void KeepNonNegative(double g0, double g1, double& low, double& high) {

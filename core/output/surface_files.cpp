@@ -11,6 +11,7 @@
 #include "core/numeric/float_fault.h"
 #include "core/numeric/portable.h"
 #include "core/output/picture_format.h"
+#include "core/perspective/plain_vector.h"
 #include "core/raster/picture.h"
 
 namespace {
@@ -117,22 +118,6 @@ struct TSolid {
     TMesh Mesh() const { return {Points, {}, Triangles}; }
 };
 
-// Small vector sums in doubles, for the solids.
-TPoint3D Plus(TPoint3D a, TPoint3D b) {
-    return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
-}
-TPoint3D Minus(TPoint3D a, TPoint3D b) {
-    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
-}
-TPoint3D Times(double k, TPoint3D a) {
-    return {k * a.X, k * a.Y, k * a.Z};
-}
-double DotOf(TPoint3D a, TPoint3D b) {
-    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
-}
-TPoint3D CrossOf(TPoint3D a, TPoint3D b) {
-    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
-}
 bool operator==(TPoint3D a, TPoint3D b) {
     return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
 }
@@ -142,9 +127,9 @@ bool operator==(TPoint3D a, TPoint3D b) {
 std::optional<TPoint3D> Direction(TPoint3D v) {
     const double largest = std::max({std::fabs(v.X), std::fabs(v.Y), std::fabs(v.Z)});
     if (!(largest > 0) || !std::isfinite(largest)) return std::nullopt;
-    const TPoint3D scaled = Times(1 / largest, v);
+    const TPoint3D scaled = Times(v, 1 / largest);
     const double length = std::sqrt(DotOf(scaled, scaled));
-    return Times(1 / length, scaled);
+    return Times(scaled, 1 / length);
 }
 
 // A unit vector square to the unit vector t: t crossed with the axis least along it.
@@ -230,12 +215,12 @@ TSolid Tube(std::span<const TPoint3D> line, double radius) {
     for (uint32_t i = 0; i < rings; ++i) {
         const TPoint3D t = TubeTangent(line, i);
         const std::optional<TPoint3D> carried =
-            i > 0 ? Direction(Minus(normal, Times(DotOf(normal, t), t))) : std::nullopt;
+            i > 0 ? Direction(Minus(normal, Times(t, DotOf(normal, t)))) : std::nullopt;
         normal = carried ? *carried : SquareTo(t);
         const TPoint3D binormal = CrossOf(t, normal);
         for (const auto& [cosine, sine] : TubeAngles) {
-            const TPoint3D offset = Plus(Times(cosine, normal), Times(sine, binormal));
-            solid.Points.push_back(Plus(line[i], Times(radius, offset)));
+            const TPoint3D offset = Plus(Times(normal, cosine), Times(binormal, sine));
+            solid.Points.push_back(Plus(line[i], Times(offset, radius)));
         }
     }
     const uint32_t start = rings * sides, end = start + 1;

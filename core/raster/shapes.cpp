@@ -27,6 +27,22 @@ struct TSpan {
     bool Empty() const { return !(Low <= High); }
 };
 
+// The least whole number of at least x, and the greatest of at most x, each kept within low and
+// high: what std::ceil and std::floor give, clamped, without their slow general forms.
+int CeilWithin(double x, int low, int high) {
+    if (!(x > low)) return low;
+    if (x >= high) return high;
+    const int whole = static_cast<int>(x); // towards zero, x lying between low and high
+    return whole < x ? whole + 1 : whole;
+}
+
+int FloorWithin(double x, int low, int high) {
+    if (!(x < high)) return high;
+    if (x <= low) return low;
+    const int whole = static_cast<int>(x);
+    return whole > x ? whole - 1 : whole;
+}
+
 bool Finite(TVectorPoint p) {
     return std::isfinite(p.X) && std::isfinite(p.Y);
 }
@@ -63,17 +79,16 @@ TSpan DiscSpan(TVectorPoint centre, double radius, double row) {
 template <typename TSpanOf>
 void FillRows(TPicture& picture, double top, double bottom, TColor colour, TSpanOf&& spanOf) {
     if (!(top <= bottom)) return;
-    const double first = std::max(0.0, std::ceil(top - 0.5));
-    const double last = std::min(picture.Height() - 1.0, std::floor(bottom - 0.5));
-    if (!(first <= last)) return;
+    const int first = CeilWithin(top - 0.5, 0, picture.Height());
+    const int last = FloorWithin(bottom - 0.5, -1, picture.Height() - 1);
+    if (first > last) return;
     const TPixelPattern pattern(colour);
-    for (int row = static_cast<int>(first); row <= static_cast<int>(last); ++row) {
+    for (int row = first; row <= last; ++row) {
         const TSpan span = spanOf(row + 0.5);
         if (span.Empty()) continue;
-        const double left = std::max(0.0, std::ceil(span.Low - 0.5));
-        const double right = std::min(picture.Width() - 1.0, std::floor(span.High - 0.5));
-        if (left <= right)
-            picture.FillRun(row, static_cast<int>(left), static_cast<int>(right), pattern);
+        const int left = CeilWithin(span.Low - 0.5, 0, picture.Width());
+        const int right = FloorWithin(span.High - 0.5, -1, picture.Width() - 1);
+        if (left <= right) picture.FillRun(row, left, right, pattern);
     }
 }
 
@@ -109,7 +124,9 @@ bool ClipToPicture(const TPicture& picture, TVectorPoint& a, TVectorPoint& b) {
     return true;
 }
 
-} // namespace
+bool InsidePicture(const TPicture& picture, TVectorPoint p) {
+    return p.X >= 0 && p.X <= picture.Width() && p.Y >= 0 && p.Y <= picture.Height();
+}
 
 // Where the line y = centre meets the edge from p to q, which spans it.
 void TakeEdge(TVectorPoint p, TVectorPoint q, double centre, TSpan& span) {
@@ -120,6 +137,8 @@ void TakeEdge(TVectorPoint p, TVectorPoint q, double centre, TSpan& span) {
         span.Take(p.X + (centre - p.Y) * (q.X - p.X) / (q.Y - p.Y));
     }
 }
+
+} // namespace
 
 // The rows are walked down the polygon's two chains of edges from its top corner to its
 // bottom one, each chain's edge moved on once the row passes its lower end.
@@ -132,15 +151,15 @@ void FillConvexPolygon(TPicture& picture, std::span<const TVectorPoint> corners,
         if (corners[k].Y < corners[top].Y) top = k;
         if (corners[k].Y > corners[bottom].Y) bottom = k;
     }
-    const double first = std::max(0.0, std::ceil(corners[top].Y - 0.5));
-    const double last = std::min(picture.Height() - 1.0, std::floor(corners[bottom].Y - 0.5));
-    if (!(first <= last)) return;
+    const int first = CeilWithin(corners[top].Y - 0.5, 0, picture.Height());
+    const int last = FloorWithin(corners[bottom].Y - 0.5, -1, picture.Height() - 1);
+    if (first > last) return;
     const auto next = [count](size_t k) { return k + 1 == count ? 0 : k + 1; };
     const auto previous = [count](size_t k) { return k == 0 ? count - 1 : k - 1; };
     const TPixelPattern pattern(colour);
     size_t forward = top;  // the forward chain's edge from forward to next(forward)
     size_t backward = top; // the backward chain's edge from backward to previous(backward)
-    for (int row = static_cast<int>(first); row <= static_cast<int>(last); ++row) {
+    for (int row = first; row <= last; ++row) {
         const double centre = row + 0.5;
         while (forward != bottom && corners[next(forward)].Y < centre)
             forward = next(forward);
@@ -151,15 +170,16 @@ void FillConvexPolygon(TPicture& picture, std::span<const TVectorPoint> corners,
         else TakeEdge(corners[forward], corners[next(forward)], centre, span);
         if (backward == bottom) span.Take(corners[bottom].X);
         else TakeEdge(corners[backward], corners[previous(backward)], centre, span);
-        const double left = std::max(0.0, std::ceil(span.Low - 0.5));
-        const double right = std::min(picture.Width() - 1.0, std::floor(span.High - 0.5));
-        if (left <= right)
-            picture.FillRun(row, static_cast<int>(left), static_cast<int>(right), pattern);
+        const int left = CeilWithin(span.Low - 0.5, 0, picture.Width());
+        const int right = FloorWithin(span.High - 0.5, -1, picture.Width() - 1);
+        if (left <= right) picture.FillRun(row, left, right, pattern);
     }
 }
 
 void DrawClippedLine(TPicture& picture, TVectorPoint a, TVectorPoint b, TColor colour) {
-    if (!Finite(a) || !Finite(b) || !ClipToPicture(picture, a, b)) return;
+    // Most lines lie inside the picture whole: only the others are clipped.
+    const bool inside = InsidePicture(picture, a) && InsidePicture(picture, b);
+    if (!inside && (!Finite(a) || !Finite(b) || !ClipToPicture(picture, a, b))) return;
     DrawLine(picture, PixelOf(picture, a), PixelOf(picture, b), colour);
 }
 
