@@ -10,22 +10,24 @@
 class TScreenProjection {
   public:
     TScreenProjection(const TCamera& camera, const TPixelMapping& mapping)
-        : Camera(camera), Mapping(mapping),
+        : Camera(camera), Mapping(mapping), Looking(camera.D < 0 ? -1 : 1),
           EyeDepth(camera.ViewDir.X * camera.Eye.X + camera.ViewDir.Y * camera.Eye.Y +
                    camera.ViewDir.Z * camera.Eye.Z) {}
 
     // How far P lies in front of the plane through the eye parallel to the picture plane,
-    // along the direction in which the eye looks: more than 0 for points it can see.
+    // along the direction in which the eye looks, towards the origin: more than 0 for points
+    // it can see (the side InFrontOfEye takes, also for a negative distance).
     double Depth(TPoint3D p) const {
         const TPoint3D& n = Camera.ViewDir;
-        return -((p.X - Camera.Eye.X) * n.X + (p.Y - Camera.Eye.Y) * n.Y +
-                 (p.Z - Camera.Eye.Z) * n.Z);
+        return -Looking * ((p.X - Camera.Eye.X) * n.X + (p.Y - Camera.Eye.Y) * n.Y +
+                           (p.Z - Camera.Eye.Z) * n.Z);
     }
 
-    // The point of the picture onto which P projects, for P at that depth (more than 0).
+    // The point of the picture onto which P projects, for P at that depth (more than 0): where
+    // the line from the eye through P meets the picture plane, as ProjectPoint finds it.
     TVectorPoint ToScreen(TPoint3D p, double depth) const {
         const TPoint3D& eye = Camera.Eye;
-        const double t = EyeDepth / depth;
+        const double t = Looking * EyeDepth / depth;
         const TPoint3D q{(p.X - eye.X) * t + eye.X, (p.Y - eye.Y) * t + eye.Y,
                          (p.Z - eye.Z) * t + eye.Z};
         const double u = Camera.AxisU.X * q.X + Camera.AxisU.Y * q.Y + Camera.AxisU.Z * q.Z;
@@ -36,11 +38,14 @@ class TScreenProjection {
     TVectorPoint ToScreen(TPoint3D p) const { return ToScreen(p, Depth(p)); }
 
     // Pixels per unit of length at the given depth, across the picture.
-    double PixelsPerUnit(double depth) const { return Mapping.ScaleX * EyeDepth / depth; }
+    double PixelsPerUnit(double depth) const {
+        return Mapping.ScaleX * Looking * EyeDepth / depth;
+    }
 
     TCamera Camera;
     TPixelMapping Mapping;
 
   private:
+    double Looking;  // 1, or -1 where the eye looks along ViewDir (a negative distance)
     double EyeDepth; // ViewDir . Eye, the eye's distance from the picture plane
 };

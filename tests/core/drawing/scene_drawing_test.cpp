@@ -177,6 +177,20 @@ TEST_F(SceneDrawingTest, TheExactHidingCutsWhatReachesPastTheEdge) {
     }
 }
 
+// With a negative distance the eye stands on the other side of the origin and looks the other
+// way: both hidings see the surface there, the exact one cutting nothing away.
+TEST_F(SceneDrawingTest, BothHidingsSeeFromANegativeDistance) {
+    for (const THiding hiding : {THiding::Order, THiding::Exact}) {
+        TTestScene scene = SphereAndPlane(20, hiding);
+        scene.Texts[TEdit::D] = "-12";
+        scene.Options.Axes = true;
+        Draw(scene);
+        EXPECT_EQ(Report.Message, "");
+        EXPECT_GT(PictureWidth * PictureHeight - CountColour(Picture, BackgroundColor), 20000)
+            << HidingText(hiding);
+    }
+}
+
 TEST_F(SceneDrawingTest, AViewReusesTheSamplingAndGivesStartsPicture) {
     for (const THiding hiding : {THiding::Order, THiding::Exact}) {
         TTestScene scene = SphereAndPlane(20, hiding);
