@@ -134,7 +134,7 @@ std::string Quoted(std::string_view text) {
     return "'" + PrintableText(text) + "'";
 }
 
-// One field of an object's SPEC, "name=value": "" or the reason it is refused.
+// One field of an object's option, "name=value": "" or the reason it is refused.
 std::string ReadObjectItem(std::string_view item, TObjectOption& object) {
     constexpr std::string_view Blanks = " \t";
     const size_t equals = item.find('=');
@@ -159,18 +159,18 @@ std::string ReadObjectItem(std::string_view item, TObjectOption& object) {
     return {};
 }
 
-// --surface, --curve or --point with its SPEC, "name=value;name=value" (empty items left out).
-bool ApplyObject(TRenderOptions& options, std::string_view name, std::string_view spec,
+// --surface, --curve or --point with its FIELDS, "name=value;name=value" (empty items left out).
+bool ApplyObject(TRenderOptions& options, std::string_view name, std::string_view given,
                  std::string& error) {
     TObjectOption object{
-        std::string(name), std::string(spec), *ObjectKindOfName(name.substr(2)), {}};
-    for (std::string_view rest = spec; !rest.empty();) {
+        std::string(name), std::string(given), *ObjectKindOfName(name.substr(2)), {}};
+    for (std::string_view rest = given; !rest.empty();) {
         const size_t end = rest.find(';');
         const std::string_view item = rest.substr(0, end);
         rest = end == rest.npos ? std::string_view{} : rest.substr(end + 1);
         if (item.find_first_not_of(" \t") == item.npos) continue;
         if (const std::string reason = ReadObjectItem(item, object); !reason.empty()) {
-            error = std::string(name) + ": " + Quoted(spec) + ": " + reason;
+            error = std::string(name) + ": " + Quoted(given) + ": " + reason;
             return false;
         }
     }
@@ -471,7 +471,7 @@ bool GatherObjects(const TRenderOptions& options, std::vector<TSceneObject>& obj
     objects = options.SceneObjects;
     for (const TObjectOption& added : options.ObjectOptions) {
         if (objects.size() >= static_cast<size_t>(MaxAddedObjects)) {
-            error = added.Option + ": " + Quoted(added.Spec) + ": more than " +
+            error = added.Option + ": " + Quoted(added.Text) + ": more than " +
                     std::to_string(MaxAddedObjects) + " objects in all (a scene adds at most " +
                     std::to_string(MaxAddedObjects) + " surfaces, curves and points)";
             return false;
@@ -500,7 +500,7 @@ bool CheckObjectNumbers(const TRenderOptions& options, std::span<const TSceneObj
                 index < fromScene ? options.SceneObjectsFile + ":" +
                                         std::to_string(options.SceneObjectLines[index][k])
                                   : options.ObjectOptions[index - fromScene].Option + ": " +
-                                        Quoted(options.ObjectOptions[index - fromScene].Spec);
+                                        Quoted(options.ObjectOptions[index - fromScene].Text);
             error = where + ": " + std::string(fields[k].Name) +
                     ": not a number: " + Quoted(object.Texts[k]);
             return false;
@@ -644,11 +644,11 @@ void AppendOption(std::string& usage, std::string_view option, std::string_view 
     AppendWrapped(usage, meaning);
 }
 
-// "  --curve SPEC   add a curve ...; SPEC ... fx=r, fy=0, ..., colour, ...", the fields with
+// "  --curve FIELDS   add a curve ...; FIELDS ... fx=r, fy=0, ..., colour, ...", the fields with
 // their defaults; a colour's default is the object's number's.
 void AppendObjectOption(std::string& usage, TObjectKind kind, std::string_view meaning) {
     std::string text(meaning);
-    text += " after the scene's objects; SPEC is name=value;name=value... of its fields, by "
+    text += " after the scene's objects; FIELDS is name=value;name=value... of its fields, by "
             "default";
     const std::span<const TObjectField> fields = ObjectFields(kind);
     for (size_t k = 0; k < fields.size(); ++k) {
@@ -657,7 +657,7 @@ void AppendObjectOption(std::string& usage, TObjectKind kind, std::string_view m
         if (!fields[k].Default.empty()) text += "=" + std::string(fields[k].Default);
     }
     text += " (colours #rrggbb, by default by its number among its kind)";
-    AppendOption(usage, "--" + std::string(ObjectKindName(kind)) + " SPEC", text);
+    AppendOption(usage, "--" + std::string(ObjectKindName(kind)) + " FIELDS", text);
 }
 
 } // namespace

@@ -32,11 +32,11 @@ struct TNumberedName {
     std::string Name(int n) const;
 };
 
-// An object added by --surface, --curve or --point: the fields its SPEC gives, by their places
+// An object added by --surface, --curve or --point: the fields its text gives, by their places
 // among the kind's fields; the others keep the defaults of the object's number in the scene.
 struct TObjectOption {
     std::string Option; // "--surface"
-    std::string Spec;   // as given: "fz=r*s;front=#ff0000"
+    std::string Text;   // as given: "fz=r*s;front=#ff0000"
     TObjectKind Kind = TObjectKind::Surface;
     std::vector<std::pair<int, std::string>> Fields;
 };

@@ -412,7 +412,7 @@ object_cases=(
     "fifteen objects|$fifteen~-o~OUT|0||written"
     "a sixteenth object|$fifteen~--curve~fx=r~-o~OUT|2|linpersp-render: --curve: 'fx=r': more than 15 objects in all (a scene adds at most 15 surfaces, curves and points)|kept"
     "--eval with an object|--eval~1~--point~x=1|2|linpersp-render: --eval prints one value; it does not go with --point|-"
-    "a missing SPEC|--surface|2|linpersp-render: option --surface needs a value|-"
+    "a missing field list|--surface|2|linpersp-render: option --surface needs a value|-"
 )
 for row in "${object_cases[@]}"; do
     IFS='|' read -r name arguments expected_status expected_error file <<<"$row"
