@@ -250,15 +250,6 @@ struct TFilePart {
     double Radius = 0;                   // a curve's tube's or a point's octahedron's
 };
 
-// Calls use with the part's mesh, made for the call where it is a solid; its result.
-template <typename TUse> auto WithMesh(const TFilePart& part, TUse&& use) {
-    if (part.Kind == TObjectKind::Surface) return use(TMesh{part.Points, part.Cells, {}});
-    const std::vector<TPoint3D> line = DistinctRuns(part.Points);
-    const TSolid solid =
-        line.size() >= 2 ? Tube(line, part.Radius) : Octahedron(line.front(), part.Radius);
-    return use(solid.Mesh());
-}
-
 // "%.17g": the double read back exactly.
 void AppendNumber(std::string& text, double value) {
     std::array<char, 32> buffer;
@@ -272,11 +263,36 @@ std::string NumberText(double value) {
     return text;
 }
 
-// What the file says of a part beside its name: "a tube of radius 0.0123".
-std::string PartNote(const TFilePart& part) {
-    if (part.Kind == TObjectKind::Surface) return {};
-    const bool tube = part.Kind == TObjectKind::Curve && DistinctRuns(part.Points).size() >= 2;
-    return std::string(tube ? "a tube" : "an octahedron") + " of radius " + NumberText(part.Radius);
+// A part as the file writes it, made once: its mesh (a surface's cells, or the solid made for
+// a curve or a point), the points its triangles name, and what the file says of it.
+struct TFileMesh {
+    std::string Name;
+    TSolid Solid;
+    TMesh Mesh;
+    TUsedPoints Used; // only for the formats that list the points
+    std::string Note; // "a tube of radius 0.0123"; "" for a surface
+};
+
+// The parts' meshes, the points they use found where the format lists them.
+std::vector<TFileMesh> FileMeshes(std::span<const TFilePart> parts, bool listsPoints) {
+    std::vector<TFileMesh> meshes(parts.size());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const TFilePart& part = parts[k];
+        TFileMesh& mesh = meshes[k];
+        mesh.Name = part.Name;
+        if (part.Kind == TObjectKind::Surface) {
+            mesh.Mesh = {part.Points, part.Cells, {}};
+        } else {
+            const std::vector<TPoint3D> line = DistinctRuns(part.Points);
+            const bool tube = line.size() >= 2;
+            mesh.Solid = tube ? Tube(line, part.Radius) : Octahedron(line.front(), part.Radius);
+            mesh.Mesh = mesh.Solid.Mesh();
+            mesh.Note = std::string(tube ? "a tube" : "an octahedron") + " of radius " +
+                        NumberText(part.Radius);
+        }
+        if (listsPoints) mesh.Used = UsedPoints(mesh.Mesh);
+    }
+    return meshes;
 }
 
 // The points and triangles that the parts write.
@@ -285,115 +301,100 @@ struct TFileCounts {
     size_t Triangles = 0;
 };
 
-size_t TrianglesOf(const TFilePart& part) {
-    return WithMesh(part, [](const TMesh& mesh) { return mesh.TriangleCount(); });
-}
-
-TFileCounts CountsOf(std::span<const TFilePart> parts) {
+TFileCounts CountsOf(std::span<const TFileMesh> meshes) {
     TFileCounts counts;
-    for (const TFilePart& part : parts) {
-        WithMesh(part, [&counts](const TMesh& mesh) {
-            counts.Points += UsedPoints(mesh).Order.size();
-            counts.Triangles += mesh.TriangleCount();
-            return true;
-        });
+    for (const TFileMesh& mesh : meshes) {
+        counts.Points += mesh.Used.Order.size();
+        counts.Triangles += mesh.Mesh.TriangleCount();
     }
     return counts;
 }
 
 // A file of the panel's surface alone, as it has always been written.
-bool IsLoneSurface(std::span<const TFilePart> parts) {
-    return parts.size() == 1 && parts[0].Name.empty();
+bool IsLoneSurface(std::span<const TFileMesh> meshes) {
+    return meshes.size() == 1 && meshes[0].Name.empty();
 }
 
-bool WriteStl(std::span<const TFilePart> parts, std::FILE* file) {
+bool WriteStl(std::span<const TFileMesh> meshes, std::FILE* file) {
     TOutputBytes out;
-    std::string header = IsLoneSurface(parts) ? "linpersp surface" : "linpersp scene";
+    std::string header = IsLoneSurface(meshes) ? "linpersp surface" : "linpersp scene";
     header.resize(80, ' ');
     out.Text(header);
-    size_t triangles = 0;
-    for (const TFilePart& part : parts)
-        triangles += TrianglesOf(part);
-    out.U32(static_cast<uint32_t>(triangles));
-    for (const TFilePart& part : parts) {
-        const bool written = WithMesh(part, [&out, file](const TMesh& mesh) {
-            return ForEachTriangle(mesh, [&](const TTriangle& triangle) {
-                const TPoint3D a = mesh.Points[triangle[0]];
-                const TPoint3D b = mesh.Points[triangle[1]];
-                const TPoint3D c = mesh.Points[triangle[2]];
-                for (const double component : UnitNormal(a, b, c))
-                    out.F32(static_cast<float>(component));
-                for (const TPoint3D& p : {a, b, c}) {
-                    out.F32(static_cast<float>(p.X));
-                    out.F32(static_cast<float>(p.Y));
-                    out.F32(static_cast<float>(p.Z));
-                }
-                out.U16(0);
-                return out.Flush(file);
-            });
+    out.U32(static_cast<uint32_t>(CountsOf(meshes).Triangles));
+    for (const TFileMesh& part : meshes) {
+        const TMesh& mesh = part.Mesh;
+        const bool written = ForEachTriangle(mesh, [&](const TTriangle& triangle) {
+            const TPoint3D a = mesh.Points[triangle[0]];
+            const TPoint3D b = mesh.Points[triangle[1]];
+            const TPoint3D c = mesh.Points[triangle[2]];
+            for (const double component : UnitNormal(a, b, c))
+                out.F32(static_cast<float>(component));
+            for (const TPoint3D& p : {a, b, c}) {
+                out.F32(static_cast<float>(p.X));
+                out.F32(static_cast<float>(p.Y));
+                out.F32(static_cast<float>(p.Z));
+            }
+            out.U16(0);
+            return out.Flush(file);
         });
         if (!written) return false;
     }
     return out.Flush(file, true);
 }
 
-bool WriteObj(std::span<const TFilePart> parts, std::FILE* file) {
-    const TFileCounts counts = CountsOf(parts);
+bool WriteObj(std::span<const TFileMesh> meshes, std::FILE* file) {
+    const TFileCounts counts = CountsOf(meshes);
     TOutputBytes out;
-    const std::string what = IsLoneSurface(parts) ? "surface" : "scene";
+    const std::string what = IsLoneSurface(meshes) ? "surface" : "scene";
     out.Text("# linpersp " + what + ": " + std::to_string(counts.Points) + " vertices, " +
              std::to_string(counts.Triangles) + " triangles\n");
     int64_t first = 1; // the number of the part's first point among the file's
-    for (const TFilePart& part : parts) {
+    for (const TFileMesh& part : meshes) {
         if (!part.Name.empty()) out.Text("o " + part.Name + "\n");
-        if (const std::string note = PartNote(part); !note.empty()) out.Text("# " + note + "\n");
-        const bool written = WithMesh(part, [&](const TMesh& mesh) {
-            const TUsedPoints used = UsedPoints(mesh);
-            for (const uint32_t index : used.Order) {
-                std::string line = "v ";
-                const TPoint3D p = mesh.Points[index];
-                AppendNumber(line, p.X);
-                line += ' ';
-                AppendNumber(line, p.Y);
-                line += ' ';
-                AppendNumber(line, p.Z);
-                line += '\n';
-                out.Text(line);
-                if (!out.Flush(file)) return false;
-            }
-            const bool faces = ForEachTriangle(mesh, [&](const TTriangle& triangle) {
-                std::string line = "f";
-                for (const uint32_t index : triangle)
-                    line += ' ' + std::to_string(used.Number[index] + first);
-                line += '\n';
-                out.Text(line);
-                return out.Flush(file);
-            });
-            first += static_cast<int64_t>(used.Order.size());
-            return faces;
+        if (!part.Note.empty()) out.Text("# " + part.Note + "\n");
+        for (const uint32_t index : part.Used.Order) {
+            std::string line = "v ";
+            const TPoint3D p = part.Mesh.Points[index];
+            AppendNumber(line, p.X);
+            line += ' ';
+            AppendNumber(line, p.Y);
+            line += ' ';
+            AppendNumber(line, p.Z);
+            line += '\n';
+            out.Text(line);
+            if (!out.Flush(file)) return false;
+        }
+        const bool faces = ForEachTriangle(part.Mesh, [&](const TTriangle& triangle) {
+            std::string line = "f";
+            for (const uint32_t index : triangle)
+                line += ' ' + std::to_string(part.Used.Number[index] + first);
+            line += '\n';
+            out.Text(line);
+            return out.Flush(file);
         });
-        if (!written) return false;
+        if (!faces) return false;
+        first += static_cast<int64_t>(part.Used.Order.size());
     }
     return out.Flush(file, true);
 }
 
 // PLY's header: the plain one for the panel's surface alone; for a scene a comment for each
 // part with the faces it holds.
-std::string PlyHeader(std::span<const TFilePart> parts) {
-    const TFileCounts counts = CountsOf(parts);
+std::string PlyHeader(std::span<const TFileMesh> meshes) {
+    const TFileCounts counts = CountsOf(meshes);
     std::string header = "ply\nformat binary_little_endian 1.0\n";
-    if (IsLoneSurface(parts)) {
+    if (IsLoneSurface(meshes)) {
         header += "comment linpersp surface\n";
     } else {
         header += "comment linpersp scene\n";
         size_t face = 0;
-        for (const TFilePart& part : parts) {
-            const size_t triangles = TrianglesOf(part);
+        for (const TFileMesh& part : meshes) {
+            const size_t triangles = part.Mesh.TriangleCount();
             header += "comment " + part.Name + ": " +
                       (triangles == 0 ? std::string("no faces")
                                       : "faces " + std::to_string(face) + " to " +
                                             std::to_string(face + triangles - 1));
-            if (const std::string note = PartNote(part); !note.empty()) header += ", " + note;
+            if (!part.Note.empty()) header += ", " + part.Note;
             header += '\n';
             face += triangles;
         }
@@ -404,45 +405,41 @@ std::string PlyHeader(std::span<const TFilePart> parts) {
            "\nproperty list uchar int vertex_indices\nend_header\n";
 }
 
-bool WritePly(std::span<const TFilePart> parts, std::FILE* file) {
+bool WritePly(std::span<const TFileMesh> meshes, std::FILE* file) {
     TOutputBytes out;
-    out.Text(PlyHeader(parts));
-    for (const TFilePart& part : parts) {
-        const bool written = WithMesh(part, [&out, file](const TMesh& mesh) {
-            for (const uint32_t index : UsedPoints(mesh).Order) {
-                const TPoint3D p = mesh.Points[index];
-                out.F64(p.X);
-                out.F64(p.Y);
-                out.F64(p.Z);
-                if (!out.Flush(file)) return false;
-            }
-            return true;
-        });
-        if (!written) return false;
+    out.Text(PlyHeader(meshes));
+    for (const TFileMesh& part : meshes) {
+        for (const uint32_t index : part.Used.Order) {
+            const TPoint3D p = part.Mesh.Points[index];
+            out.F64(p.X);
+            out.F64(p.Y);
+            out.F64(p.Z);
+            if (!out.Flush(file)) return false;
+        }
     }
     int64_t first = 0;
-    for (const TFilePart& part : parts) {
-        const bool written = WithMesh(part, [&](const TMesh& mesh) {
-            const TUsedPoints used = UsedPoints(mesh);
-            const bool faces = ForEachTriangle(mesh, [&](const TTriangle& triangle) {
-                out.U8(3);
-                for (const uint32_t index : triangle)
-                    out.U32(static_cast<uint32_t>(used.Number[index] + first));
-                return out.Flush(file);
-            });
-            first += static_cast<int64_t>(used.Order.size());
-            return faces;
+    for (const TFileMesh& part : meshes) {
+        const bool faces = ForEachTriangle(part.Mesh, [&](const TTriangle& triangle) {
+            out.U8(3);
+            for (const uint32_t index : triangle)
+                out.U32(static_cast<uint32_t>(part.Used.Number[index] + first));
+            return out.Flush(file);
         });
-        if (!written) return false;
+        if (!faces) return false;
+        first += static_cast<int64_t>(part.Used.Order.size());
     }
     return out.Flush(file, true);
 }
 
-bool WriteParts(TSurfaceFormat format, std::span<const TFilePart> parts, std::FILE* file) {
+// Writes the parts in the format; triangles: how many the file holds.
+bool WriteParts(TSurfaceFormat format, std::span<const TFilePart> parts, std::FILE* file,
+                size_t& triangles) {
+    const std::vector<TFileMesh> meshes = FileMeshes(parts, format != TSurfaceFormat::Stl);
+    triangles = CountsOf(meshes).Triangles;
     switch (format) {
-    case TSurfaceFormat::Obj: return WriteObj(parts, file);
-    case TSurfaceFormat::Stl: return WriteStl(parts, file);
-    case TSurfaceFormat::Ply: return WritePly(parts, file);
+    case TSurfaceFormat::Obj: return WriteObj(meshes, file);
+    case TSurfaceFormat::Stl: return WriteStl(meshes, file);
+    case TSurfaceFormat::Ply: return WritePly(meshes, file);
     }
     return false;
 }
@@ -475,7 +472,8 @@ std::optional<TSurfaceFormat> SurfaceFormatOfWord(std::string_view word) {
 bool WriteSurface(TSurfaceFormat format, std::span<const TSampledCell> cells,
                   std::span<const TPoint3D> points, std::FILE* file) {
     const std::array<TFilePart, 1> parts{{{"", TObjectKind::Surface, points, cells, 0}}};
-    return WriteParts(format, parts, file);
+    size_t triangles = 0;
+    return WriteParts(format, parts, file, triangles);
 }
 
 namespace {
@@ -582,22 +580,23 @@ TSavedSurface WriteSceneSurface(const TDrawingInputs& inputs, TSceneSampling& sc
         if (saved.Written) saved.Triangles = static_cast<int>(2 * sampling.Cells().size());
         return saved;
     }
-    const std::vector<TFilePart> parts = SceneParts(inputs, scene);
-    saved.Written = WriteParts(format, parts, file);
-    for (const TFilePart& part : parts) {
-        if (saved.Written) saved.Triangles += static_cast<int>(TrianglesOf(part));
-    }
+    size_t triangles = 0;
+    saved.Written = WriteParts(format, SceneParts(inputs, scene), file, triangles);
+    if (saved.Written) saved.Triangles = static_cast<int>(triangles);
     return saved;
 }
 
 TSavedSurface SaveSurface(const TDrawingInputs& inputs, TSceneSampling& scene,
                           TSurfaceFormat format, const TOutputTarget& target) {
     TOutputFile file;
-    const std::string openError = file.Open(target);
-    TSavedSurface saved = SampleForFile(inputs, scene);
-    saved.WriteError = openError;
-    if (!saved.WriteError.empty() || !saved.Message.empty()) return saved;
-    saved = WriteSceneSurface(inputs, scene, format, file.Stream());
+    if (const std::string openError = file.Open(target); !openError.empty()) {
+        // Nothing can be written; the sampling's message is told beside the failure.
+        TSavedSurface saved = SampleForFile(inputs, scene);
+        saved.WriteError = openError;
+        return saved;
+    }
+    TSavedSurface saved = WriteSceneSurface(inputs, scene, format, file.Stream());
+    if (!saved.Message.empty()) return saved; // the file is discarded unwritten
     if (!saved.Written) {
         saved.WriteError = file.Fail(errno);
         return saved;
