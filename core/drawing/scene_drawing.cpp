@@ -63,14 +63,8 @@ void DrawComposite(const TDrawingInputs& inputs, TSceneSampling& scene, bool res
 
 void DrawGuarded(const TDrawingInputs& inputs, TSceneSampling& scene, bool resample,
                  TPicture& picture, TDrawingHost& host, TDrawingReport& report) {
-    report = TDrawingReport{};
-    try {
-        DrawComposite(inputs, scene, resample, picture, host, report);
-    } catch (const TFloatFault&) {
-        host.RepaintPicture();
-        throw;
-    }
-    if (report.Cancelled) host.RepaintPicture();
+    RunForHost(host, report,
+               [&] { DrawComposite(inputs, scene, resample, picture, host, report); });
 }
 
 } // namespace

@@ -37,15 +37,7 @@ void Draw(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample wh
 
 void DrawGuarded(const TDrawingInputs& inputs, TSurfaceSampling& sampling, TResample when,
                  TPicture& picture, TDrawingHost& host, TDrawingReport& report) {
-    report = TDrawingReport{};
-    try {
-        Draw(inputs, sampling, when, picture, host, report);
-    } catch (const TFloatFault&) {
-        // What was painted so far stays, and is shown.
-        host.RepaintPicture();
-        throw;
-    }
-    if (report.Cancelled) host.RepaintPicture();
+    RunForHost(host, report, [&] { Draw(inputs, sampling, when, picture, host, report); });
 }
 
 } // namespace

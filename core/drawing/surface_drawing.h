@@ -9,6 +9,7 @@
 #include "core/drawing/inputs.h"
 #include "core/drawing/sampling.h"
 #include "core/drawing/scene_objects.h"
+#include "core/numeric/float_fault.h"
 #include "core/raster/picture.h"
 
 // How far a drawing got; kept up to date while it runs, so it is valid after a fault too.
@@ -21,6 +22,22 @@ struct TDrawingReport {
     TMessageSource Source;    // where the message or the fault came from
     int Pieces = 0;           // the shapes the exact hiding cut the scene's triangles into
 };
+
+// Runs draw(), a drawing for the host, with its report started afresh: after a floating-point
+// fault the picture as painted so far is repainted and the fault goes on; a drawing the host
+// stopped is repainted as it stands.
+template <typename TDraw>
+void RunForHost(TDrawingHost& host, TDrawingReport& report, TDraw&& draw) {
+    report = TDrawingReport{};
+    try {
+        draw();
+    } catch (const TFloatFault&) {
+        // What was painted so far stays, and is shown.
+        host.RepaintPicture();
+        throw;
+    }
+    if (report.Cancelled) host.RepaintPicture();
+}
 
 // Draws the surface of the inputs into the picture, compiling and sampling anew (the sampling
 // keeps it for later views). A message of the program's own is shown through the host and ends
