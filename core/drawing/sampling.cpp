@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -256,6 +257,8 @@ bool TSurfaceSampling::Holds(const TDrawingInputs& inputs) const {
 
 void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
                               const std::function<bool()>& cancelled) {
+    static std::atomic<uint64_t> walks{0};
+    WalkStamp = ++walks;
     Valid = false;
     TextX = inputs.RovX;
     TextY = inputs.RovY;

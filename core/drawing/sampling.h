@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -102,6 +103,10 @@ class TSurfaceSampling {
     // The distinct points of the cells, which their PointIndex name.
     std::span<const TPoint3D> Points() const { return {PointStore.data(), PointCount}; }
 
+    // A number that no other sampling of the program's, nor another walk of this one, has:
+    // what is made from the cells and points may be kept while it stays the same.
+    uint64_t Stamp() const { return WalkStamp; }
+
   private:
     void Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled);
 
@@ -118,4 +123,5 @@ class TSurfaceSampling {
     TQuad Unfinished; // the cell under way when the walk ended early
     std::vector<TPoint3D> PointStore;
     size_t PointCount = 0;
+    uint64_t WalkStamp = 0;
 };

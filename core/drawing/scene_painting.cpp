@@ -219,17 +219,24 @@ bool SameTriangles(std::span<const THidingTriangle> a, std::span<const THidingTr
 }
 
 // Makes the tree of the drawn surfaces' triangles, unless it is made of these triangles
-// already (a Start that samples the same surfaces again); a message or a stop as
+// already: from the same samplings (a new view), or from samplings that gave the same
+// triangles (a Start that samples the same surfaces again); a message or a stop as
 // MakeScenePainting tells them.
 std::string_view MakeTree(const TDrawnScene& drawn, TSceneSampling& scene,
                           const TScenePainting& painting, TDrawingHost& host,
                           TDrawingReport& report) {
     TSceneSampling::TWork& work = scene.Work();
+    std::vector<std::pair<uint64_t, int>> sources;
+    for (const auto& [number, sampling] : drawn.Surfaces)
+        sources.emplace_back(sampling->Stamp(), painting.Styles[number].Options.Mesh);
+    if (work.TreeBuilt && sources == work.TreeSources) return {};
     std::vector<THidingTriangle> triangles;
     std::vector<uint64_t> owners;
     CollectTriangles(drawn, painting, triangles, owners, report);
-    if (work.TreeBuilt && SameTriangles(triangles, work.TreeTriangles) && owners == work.TreeOwners)
-        return {};
+    const bool same =
+        work.TreeBuilt && SameTriangles(triangles, work.TreeTriangles) && owners == work.TreeOwners;
+    work.TreeSources = std::move(sources);
+    if (same) return {};
     work.TreeBuilt = false;
     work.TreeTriangles = std::move(triangles);
     work.TreeOwners = std::move(owners);
@@ -293,10 +300,11 @@ bool OutsidePicture(std::span<const TVectorPoint> points, const TPicture& pictur
 void CutAtNear(std::span<const TTaggedCorner> polygon, const TScreenProjection& projection,
                double near, std::vector<TTaggedCorner>& kept) {
     kept.clear();
-    std::array<double, 16> inline_distances{};
+    // Room on the stack for the corners of most pieces, on the heap for the others.
+    std::array<double, 16> few{};
     std::vector<double> many;
-    std::span<double> distances(inline_distances.data(), polygon.size());
-    if (polygon.size() > inline_distances.size()) {
+    std::span<double> distances(few.data(), std::min(few.size(), polygon.size()));
+    if (polygon.size() > few.size()) {
         many.resize(polygon.size());
         distances = many;
     }

@@ -61,6 +61,9 @@ struct TSceneSampling::TWork {
     // leaves out those without area), and for each the surface (bits 32 and up) and cell.
     std::vector<THidingTriangle> TreeTriangles;
     std::vector<uint64_t> TreeOwners;
+    // The samplings (by their stamps) and meshes of the surfaces drawn into the tree: while
+    // they are the same, so are its triangles, and a new view does not gather them again.
+    std::vector<std::pair<uint64_t, int>> TreeSources;
     std::vector<uint32_t> Order;
 };
 
