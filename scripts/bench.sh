@@ -27,6 +27,16 @@ build/bench/drawing_bench --benchmark_filter='^DesignTorus$' --benchmark_min_tim
     --benchmark_repetitions=7 --benchmark_format=csv 2> /dev/null |
     awk -F, '$1 == "\"DesignTorus\"" { print $4 }' | sort -n > "$work/design.txt"
 
+# The same drawing with the extended precision in software, as arm64 and the page compute it: the
+# same code, built here for x86.
+echo "=== drawing_bench DesignTorus, extended precision in software (as on arm64)"
+cmake -S . -B build-bench-soft -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINPERSP_SOFT_EXTENDED=ON \
+    -DLINPERSP_GUI=OFF -DLINPERSP_TESTS=OFF > /dev/null
+cmake --build build-bench-soft -j"$(nproc)" --target drawing_bench > /dev/null
+build-bench-soft/bench/drawing_bench --benchmark_filter='^DesignTorus$' --benchmark_min_time=0.5 \
+    --benchmark_repetitions=7 --benchmark_format=csv 2> /dev/null |
+    awk -F, '$1 == "\"DesignTorus\"" { print $4 }' | sort -n | tee "$work/design-soft.txt"
+
 echo "=== output_bench"
 build/bench/output_bench --benchmark_min_time=1
 
@@ -259,8 +269,11 @@ design="$(awk '{ t[NR] = $1 } END { printf "%.2f ms (spread %.2f to %.2f)", t[in
     "$work/design.txt")"
 clicks="$(awk '/click to finished picture/ { print $5 }' "$work/clicks.txt" | sort -n |
     awk '{ t[NR] = $1 } END { printf "%.1f to %.1f ms (median %.1f)", t[1], t[NR], t[int((NR + 1) / 2)] }')"
+design_soft="$(awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] }' "$work/design-soft.txt")"
+design_x87="$(awk '{ t[NR] = $1 } END { printf "%.2f", t[int((NR + 1) / 2)] }' "$work/design.txt")"
 echo "=== the speed goals"
 echo "one design drawing in-process (drawing_bench DesignTorus, CPU, median of 7): $design; goal: at most 1.0 ms"
+echo "the same drawing in software extended precision (arm64's arithmetic) against the x87's, CPU, medians of 7: ${design_soft} ms / ${design_x87} ms = $(awk -v a="$design_soft" -v b="$design_x87" 'BEGIN { printf "%.2f", a / b }'); goal: at most 2.5"
 echo "linpersp-render -o torus.png against gnuplot, whole process, in turn: ${render_ms} ms / ${gnuplot_ms} ms = $(awk -v a="$render_ms" -v b="$gnuplot_ms" 'BEGIN { printf "%.3f", a / b }'); goal: at most 0.05"
 echo "the windowed program, click on Start to the finished picture under Xvfb: $clicks; goal: at most 12 ms"
 echo "the design grid, Linpersp/design_grid against Muparser/design_grid (CPU): $(evaluator_ratio design_grid); goal: at most 1.0"

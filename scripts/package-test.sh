@@ -5,10 +5,26 @@
 # package on a fresh system.
 #
 # Usage: scripts/package-test.sh BUILD_FOLDER   (as root, or with sudo)
+#        scripts/package-test.sh --arm64 ARM64_BUILD_FOLDER X86_BUILD_FOLDER
 # Needs dpkg-dev and file (dpkg-shlibdeps), desktop-file-utils for the desktop entry check and
-# Debian's python3-debian for the copyright file's.
+# Debian's python3-debian for the copyright file's. With --arm64 the package of a cross build
+# (cmake/aarch64-linux-gnu.cmake) is installed through Debian's multiarch, its programs run
+# under qemu-aarch64 with the arm64 libraries, and its renderer must draw the x86 build's
+# picture.
 set -uo pipefail
-BUILD="$(cd "${1:?usage: scripts/package-test.sh BUILD_FOLDER}" && pwd)" || exit 2
+USAGE="usage: scripts/package-test.sh BUILD_FOLDER | --arm64 ARM64_BUILD X86_BUILD"
+RUN=()           # what runs the built and installed programs: nothing, or the emulator
+LIST_LIBRARIES=(ldd)
+arch="$(dpkg --print-architecture)"
+if [ "${1:-}" = --arm64 ]; then
+    shift
+    RUN=(qemu-aarch64 -L /)
+    LIST_LIBRARIES=(qemu-aarch64 -L / /lib/ld-linux-aarch64.so.1 --list)
+    arch=arm64
+    REFERENCE="$(cd "${2:?$USAGE}" && pwd)" || exit 2
+fi
+BUILD="$(cd "${1:?$USAGE}" && pwd)" || exit 2
+REFERENCE="${REFERENCE:-$BUILD}"
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SUMMARY="$ROOT/tests/render/png_summary.py"
 ICON_SIZES=(16 24 32 48 64 128 256)
@@ -24,6 +40,11 @@ die() { echo "package-test: $*" >&2; exit 2; }
 field() { grep -E "^$1: " <<<"$2" | sed -E "s/^$1: //"; }
 is_installed() { dpkg-query -W -f '${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 not_installed() { ! is_installed "$1"; }
+# A program linked statically needs none; the loader lists a dynamic one's.
+finds_its_libraries() {
+    file -b "$1" | grep -q 'statically linked' && return 0
+    ! "${LIST_LIBRARIES[@]}" "$1" | grep -q 'not found'
+}
 png_size() { # width x height from a PNG's header
     local bytes
     read -ra bytes < <(od -An -tu1 -j16 -N8 "$1")
@@ -51,8 +72,7 @@ grep -qE '^LINPERSP_GUI:BOOL=(ON|TRUE|1)$' "$BUILD/CMakeCache.txt" && with_windo
 rm -f "$BUILD"/linpersp_*.deb
 cmake "$BUILD" > "$WORK/configure.log" 2>&1 || { cat "$WORK/configure.log"; die "configuring $BUILD failed"; }
 (cd "$BUILD" && cpack -G DEB > "$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log"; die "cpack failed"; }
-version="$("$BUILD/linpersp-render" --version | sed -E 's/^linpersp-render //')"
-arch="$(dpkg --print-architecture)"
+version="$("${RUN[@]}" "$BUILD/linpersp-render" --version | sed -E 's/^linpersp-render //')"
 deb="$BUILD/linpersp_${version}_${arch}.deb"
 check "cpack made $(basename "$deb")" test -f "$deb"
 [ -f "$deb" ] || exit 1
@@ -90,7 +110,10 @@ programs=("$BUILD/linpersp-render")
 [ "$with_windows" -eq 1 ] && programs+=("$BUILD/linpersp")
 for program in "${programs[@]}"; do
     for library in $(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
-        path="$(ldd "$program" | awk -v name="$library" '$1 == name { print $3 }')"
+        # "name => path", or the loader itself by its path alone
+        path="$("${LIST_LIBRARIES[@]}" "$program" | awk -v name="$library" '
+            $1 == name { print $3 }
+            $1 ~ /^\// && substr($1, length($1) - length(name)) == "/" name { print $1 }')"
         owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null)"
         owner="${owner%%:*}"
         check "Depends names $owner for $library of $(basename "$program")" \
@@ -100,26 +123,27 @@ done
 
 # --- Installing
 before="$(dpkg-query -W -f '${Package} ${Version}\n' | sort)"
-mapfile -t pulled_in < <("${APT[@]}" install -s "$deb" 2>/dev/null | awk '$1 == "Inst" && $2 != "linpersp" { print $2 }')
+mapfile -t pulled_in < <("${APT[@]}" install -s "$deb" 2>/dev/null | awk -v self="linpersp:$arch" '$1 == "Inst" && $2 != "linpersp" && $2 != self { print $2 }')
 [ ${#pulled_in[@]} -eq 0 ] || echo "note: installing also pulls in ${pulled_in[*]}; they are removed again at the end"
 installed=1
 "${APT[@]}" install "$deb" > "$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; die "apt-get install failed"; }
 check "apt-get installed linpersp $version" is_installed linpersp
 hash -r
 same "linpersp-render on the PATH" /usr/bin/linpersp-render "$(command -v linpersp-render)"
-same "installed linpersp-render --version" "linpersp-render $version" "$(linpersp-render --version)"
+same "installed linpersp-render --version" "linpersp-render $version" \
+    "$("${RUN[@]}" /usr/bin/linpersp-render --version)"
 
-(cd "$WORK" && linpersp-render -o installed.png)
+(cd "$WORK" && "${RUN[@]}" /usr/bin/linpersp-render -o installed.png)
 check "installed renderer draws the default picture and exits 0" test $? -eq 0
-"$BUILD/linpersp-render" -o "$WORK/built.png"
+"$REFERENCE/linpersp-render" -o "$WORK/built.png"
 installed_picture="$(python3 "$SUMMARY" "$WORK/installed.png")"
 built_picture="$(python3 "$SUMMARY" "$WORK/built.png")"
 same "installed picture is 500x500" 500x500 "$(field size "$installed_picture")"
-same "installed and built renderers draw the same pixels" "$(field digest "$built_picture")" \
+same "installed renderer draws the pixels of the $(basename "$REFERENCE") build" "$(field digest "$built_picture")" \
     "$(field digest "$installed_picture")"
 
 for program in /usr/bin/linpersp-render $([ "$with_windows" -eq 1 ] && echo /usr/bin/linpersp); do
-    check "$program finds all its libraries" bash -c "! ldd '$program' | grep -q 'not found'"
+    check "$program finds all its libraries" finds_its_libraries "$program"
     check "$program is stripped" bash -c "file -b '$program' | grep -q ', stripped'"
 done
 
@@ -170,7 +194,7 @@ desktop=/usr/share/applications/linpersp.desktop
 if [ "$with_windows" -eq 1 ]; then
     same "linpersp on the PATH" /usr/bin/linpersp "$(command -v linpersp)"
     same "installed linpersp --version" "linpersp $version" \
-        "$(QT_QPA_PLATFORM=offscreen timeout 20 linpersp --version 2>/dev/null)"
+        "$(QT_QPA_PLATFORM=offscreen timeout 60 "${RUN[@]}" /usr/bin/linpersp --version 2>/dev/null)"
     check "desktop entry installed as $desktop" cmp -s "$desktop" "$ROOT/packaging/linpersp.desktop"
     if command -v desktop-file-validate > /dev/null; then
         check "installed desktop entry is valid" desktop-file-validate "$desktop"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds linpersp and runs every test: the optimised build's tests
 # (g++), the windows under Xvfb, the core in software extended precision, the web page (its
-# Node.js twin and the page in Chromium), the Debian package,
+# Node.js twin and the page in Chromium), the Debian package, the arm64 build under emulation and
+# its package,
 # every test again under AddressSanitizer and UndefinedBehaviorSanitizer (clang++), the two
 # compilers' pictures side by side, and the fuzzers. Warnings are errors in every build.
 set -uo pipefail
@@ -37,6 +38,7 @@ run_ctest() {
 
 step "Packages"
 scripts/install-deps.sh || { echo "could not install the packages"; exit 1; }
+scripts/install-arm64-deps.sh || { echo "could not install the arm64 build's packages"; exit 1; }
 
 step "Optimised build and its tests"
 if cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINPERSP_WERROR=ON &&
@@ -128,6 +130,22 @@ for package_test in package-test fresh-system-test; do
     passed_total=$((passed_total + package_passed))
     failed_total=$((failed_total + package_failed))
 done
+
+step "arm64: cross-built, its core's tests under qemu-aarch64, its pictures, its package"
+# After the amd64 package's tests: both install and remove the package linpersp.
+if [ -x build/linpersp-render ]; then
+    arm64_log="$(mktemp)"
+    scripts/arm64-test.sh build build-arm64 2>&1 | tee "$arm64_log"
+    arm64_status=${PIPESTATUS[0]}
+    arm64_counts="$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$arm64_log" | tail -1)"
+    rm -f "$arm64_log"
+    passed_total=$((passed_total + $(awk '{print $1}' <<<"${arm64_counts:-0 passed, 0 failed}")))
+    failed_total=$((failed_total + $(awk '{print $3}' <<<"${arm64_counts:-0 passed, 1 failed}")))
+    [ "$arm64_status" -ne 0 ] && failed_steps+=("arm64")
+else
+    failed_total=$((failed_total + 1))
+    failed_steps+=("arm64: no x86 renderer built")
+fi
 
 step "clang++ build under AddressSanitizer and UndefinedBehaviorSanitizer, and its tests"
 if CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

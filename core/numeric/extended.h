@@ -11,9 +11,14 @@
 
 // The program computes in x87 extended precision (64-bit significand) and rounds to double
 // wherever it stores a double. Where the hardware has that format it computes in it; elsewhere
-// (WebAssembly, arm64), or when asked for (LINPERSP_SOFT_EXTENDED, to test that path here), in
-// the integer emulation that rounds every result as the x87 does.
-#if LDBL_MANT_DIG == 64 && !defined(LINPERSP_SOFT_EXTENDED)
+// (WebAssembly, arm64), or when asked for (to test that path on x86), in the integer emulation
+// that rounds every result as the x87 does. The build decides which
+// (cmake/extended_precision.cmake) and defines LINPERSP_EXTENDED_IN_SOFTWARE for the
+// emulation; a target without the x87's format must have it.
+#if !defined(LINPERSP_EXTENDED_IN_SOFTWARE) && LDBL_MANT_DIG != 64
+#error "long double is not the x87's format here: the build must define LINPERSP_EXTENDED_IN_SOFTWARE"
+#endif
+#if !defined(LINPERSP_EXTENDED_IN_SOFTWARE)
 
 using TExtended = long double;
 constexpr bool ExtendedInSoftware = false;

@@ -7,7 +7,9 @@
 #include <cfloat>
 #include <cstdint>
 
-#if LDBL_MANT_DIG == 113
+// The build says where quadruple precision comes from (cmake/extended_precision.cmake).
+#if !defined(LINPERSP_QUAD_FROM_LIBQUADMATH)
+static_assert(LDBL_MANT_DIG == 113, "without libquadmath, long double must be quadruple");
 #include <cmath>
 using TQuad = long double;
 namespace {

@@ -11,6 +11,7 @@
 #include "core/formula/messages.h"
 #include "core/numeric/extended.h"
 #include "tests/support/allocation_count.h"
+#include "tests/support/x87_reference.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ TEST(CompileFormulaTest, GivesPostfixPrograms) {
 }
 
 TEST(CompileFormulaTest, ConvertsNumbersToExtendedThenToDouble) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // Exactly 1 + 2^-53 + 2^-70: a direct conversion gives the double above 1; rounded to
     // extended first it is the halfway value 1 + 2^-53, which then goes to the even double 1.
     const std::string halfwayAbove =

@@ -13,6 +13,7 @@
 #include "core/formula/int_power.h"
 #include "core/formula/messages.h"
 #include "core/numeric/extended.h"
+#include "tests/support/x87_reference.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ TEST(EvaluateFormulaTest, ArithmeticAndPowerRules) {
 }
 
 TEST(EvaluateFormulaTest, ComputesInExtendedPrecisionThenRounds) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // r = 2^-53 + 2^-105: 1 + r in double arithmetic rounds up to the double above 1; in
     // extended it rounds to 1 + 2^-53, halfway between two doubles, which goes to the even 1.
     const double r = std::ldexp(1.0, -53) + std::ldexp(1.0, -105);
@@ -327,6 +329,7 @@ TEST(EvaluateFormulaTest, LeavesTheCallersProgramUnchanged) {
 }
 
 TEST(IntPowerTest, AgreesWithMultiplyingOneFactorAtATime) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // The shortcuts for zero products, fixed points and cycles of two must give what the
     // plain loop gives, bit for bit, sign of zero included.
     const auto plain = [](double x, int32_t n) {

@@ -7,9 +7,11 @@
 
 namespace {
 
-// Within two units in the last place of the extended result.
+// Within two units in the last place of the extended result (64 significant bits, whatever
+// the long double of the machine that runs the test).
 void ExpectClose(long double actual, long double expected, double x) {
-    const long double unit = std::nextafter(std::fabs(expected), 1.0L) - std::fabs(expected);
+    const long double unit = expected == 0 ? 0x1p-16445L
+                                           : std::ldexp(1.0L, std::ilogb(expected) - 63);
     EXPECT_LE(std::fabs(actual - expected), 2 * unit) << std::hexfloat << x;
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/numeric/extended.h"
+#include "tests/support/x87_reference.h"
 
 namespace {
 
@@ -274,6 +275,7 @@ TEST(IntPowerTest, FaultsAsThePlainLoopRaisesThem) {
 }
 
 TEST(IntPowerTest, BasesOneUnitFromOneByHand) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // (1 + k 2^-52)^n moves by exactly k units of 2^-52 per multiplication while
     // k * (n k) < 2^51 (the rounded-away part n k^2 2^-52 stays below half a unit); likewise
     // (1 - k 2^-53)^n by k units of 2^-53 down. Here with billions of multiplications; k = 512
@@ -294,6 +296,7 @@ TEST(IntPowerTest, BasesOneUnitFromOneByHand) {
 }
 
 TEST(IntPowerTest, SpecialBasesAgreeWithThePlainLoop) {
+    SKIP_WITHOUT_X87_REFERENCE();
     const double bases[] = {0,
                             1,
                             2,
@@ -345,6 +348,7 @@ TEST(IntPowerTest, SpecialBasesAgreeWithThePlainLoop) {
 }
 
 TEST(IntPowerTest, RandomBasesAgreeWithThePlainLoop) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // Up to 10000 multiplications, the plain loop whatever the base.
     TCases cases(20240611);
     for (int i = 0; i < 40000; ++i) {
@@ -380,6 +384,7 @@ TEST(IntPowerTest, RandomBasesBeyondTheBound) {
 }
 
 TEST(IntPowerTest, TheExponentialTakesOverPast10000Multiplications) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // Bases whose products change their step at every multiplication, and neither overflow
     // nor settle: 10000 multiplications are the plain loop, 10001 the exponential, which
     // differs from the plain loop in the last bits.
@@ -397,6 +402,7 @@ TEST(IntPowerTest, TheExponentialTakesOverPast10000Multiplications) {
 }
 
 TEST(IntPowerTest, MillionsOfMultiplicationsAgreeWithThePlainLoopOrTheExponential) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // Once the plain loop for all of these; beyond 10000 multiplications most now take the
     // exponential, as the walk does not reach their products within its bound.
     TCases cases(77);
@@ -408,6 +414,7 @@ TEST(IntPowerTest, MillionsOfMultiplicationsAgreeWithThePlainLoopOrTheExponentia
 }
 
 TEST(IntPowerTest, RunsOfEqualStepsKeepThePlainLoopBeyondTheBound) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // Bases up to 2^19 units of the last place from 1 move the product by equal steps for
     // thousands of multiplications at a time (more, the nearer they are): up to 4 million
     // multiplications take well under the walk's bound.
@@ -419,6 +426,7 @@ TEST(IntPowerTest, RunsOfEqualStepsKeepThePlainLoopBeyondTheBound) {
 }
 
 TEST(IntPowerTest, ProductsNearTheEdgeOfOverflow) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // n around the point where the products pass the largest double: some stay finite, the
     // rest fault, exactly where the plain loop does while that is within 10000
     // multiplications (bases from about 1.075 on).
@@ -442,6 +450,7 @@ TEST(IntPowerTest, ProductsNearTheEdgeOfOverflow) {
 }
 
 TEST(IntPowerTest, ProductsThatSettleBelowTheNormalRange) {
+    SKIP_WITHOUT_X87_REFERENCE();
     // Bases just below 1 end at a subnormal product that rounds back to itself. n around the
     // entry into the subnormals and around that last step (the plain loop, or past 10000
     // multiplications possibly the exponential), and far beyond it (always the settled
