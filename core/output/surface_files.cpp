@@ -493,7 +493,7 @@ TSavedSurface SampleForFile(const TDrawingInputs& inputs, TSceneSampling& scene)
     if (!saved.Message.empty() || !HasVisibleObject(inputs.Objects)) return saved;
     bool cancelled = false;
     const TObjectEnd end =
-        scene.SampleObjects(inputs.Objects, inputs.Options, false, {}, cancelled);
+        scene.SampleObjects(inputs.Objects, inputs.Parameters, inputs.Options, false, {}, cancelled);
     if (!end.Failed()) return saved;
     saved.Source = end.Source;
     saved.Fault = end.Fault.has_value();
