@@ -347,8 +347,6 @@ bool CheckCombinations(const TRenderOptions& options, std::string& error) {
         error = "--animate and --turntable do not go together: give one of them";
     } else if (options.Info && options.Animate) {
         error = "--info tells of one drawing; it does not go with --animate";
-    } else if (options.Animate && !options.Output) {
-        error = "--animate needs -o FILE";
     } else {
         return true;
     }
