@@ -292,8 +292,7 @@ class TFrameGatherer {
                 record.Kind == TFrameKind::Fault && Run.AfterFault == TAfterFault::WritePainted;
             // A message is the same for every angle; a fault may be this angle's only. Where a
             // parameter changes, a message or a fault belongs to its value, and stops there.
-            go = record.Kind == TFrameKind::Fault &&
-                 (painted || (Run.Numbered && !Run.Animation));
+            go = record.Kind == TFrameKind::Fault && (painted || (Run.Numbered && !Run.Animation));
             if (!painted) return go;
         }
         if (Run.Numbered && record.WriteError[0] != '\0')

@@ -312,7 +312,7 @@ std::optional<TPictureFormat> OutputFormat(const TRenderOptions& options, std::s
     }
     if (standardOutput)
         return chosen.value_or(options.Turntable || options.Animate ? TPictureFormat::Gif
-                                                                     : TPictureFormat::Png);
+                                                                    : TPictureFormat::Png);
     const std::optional<TPictureFormat> named = FormatOfName(name);
     if (chosen && named && *chosen != *named) {
         error = "the output name ends in " + std::string(FormatName(*named).Extension) +
@@ -507,7 +507,8 @@ std::vector<std::string_view> SplitColons(std::string_view text) {
 
 // One --param, "NAME=VALUE" or "NAME=VALUE:MIN:MAX", applied to the parameters: "" or the
 // reason it is refused.
-std::string ApplyParameterOption(std::string_view text, std::vector<TFormulaParameter>& parameters) {
+std::string ApplyParameterOption(std::string_view text,
+                                 std::vector<TFormulaParameter>& parameters) {
     const size_t equals = text.find('=');
     if (equals == text.npos) return "not NAME=VALUE or NAME=VALUE:MIN:MAX";
     const std::string_view name = text.substr(0, equals);
@@ -553,15 +554,16 @@ std::string ReadAnimation(std::string_view text, TDrawingRun& run) {
     if (!to) return "TO is not a number: " + Quoted(parts[1]);
     const std::optional<int> frames = ReadWholeNumber(parts[2], 1, MaxAnimationFrames);
     if (!frames)
-        return "FRAMES is not a number of frames from 1 to " +
-               std::to_string(MaxAnimationFrames) + ": " + Quoted(parts[2]);
+        return "FRAMES is not a number of frames from 1 to " + std::to_string(MaxAnimationFrames) +
+               ": " + Quoted(parts[2]);
     std::vector<TFormulaParameter>& parameters = run.Parameters;
     std::optional<size_t> found = FindParameter(parameters, name);
     if (!found) {
         if (parameters.size() >= static_cast<size_t>(ParameterTableLimits.MaxParameters))
             return "more than " + std::to_string(ParameterTableLimits.MaxParameters) +
                    " parameters in all";
-        parameters.push_back({std::string(name), *from, std::min(*from, *to), std::max(*from, *to)});
+        parameters.push_back(
+            {std::string(name), *from, std::min(*from, *to), std::max(*from, *to)});
         found = parameters.size() - 1;
     }
     for (const double value : {*from, *to}) {
@@ -643,8 +645,8 @@ bool CheckObjectNumbers(const TRenderOptions& options, std::span<const TSceneObj
 
 double AnimationValue(double from, double to, int frame, int frames) {
     if (frames <= 1) return from;
-    return StoreDouble(
-        Checked(TExtended(from) + (TExtended(to) - from) * TExtended(frame) / TExtended(frames - 1)));
+    return StoreDouble(Checked(TExtended(from) +
+                               (TExtended(to) - from) * TExtended(frame) / TExtended(frames - 1)));
 }
 
 std::string TNumberedName::Name(int n) const {

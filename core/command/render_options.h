@@ -108,11 +108,11 @@ struct TDrawingRun {
     TPictureSize Size;                   // 500 x 500 unless --size
     std::optional<TOutputTarget> Output; // nothing: no picture written (--info only)
     TPictureFormat Format = TPictureFormat::Png;
-    std::optional<TSurfaceFormat> Surface; // the sampled surface as a 3D file, not a picture
+    std::optional<TSurfaceFormat> Surface;     // the sampled surface as a 3D file, not a picture
     std::vector<TFormulaParameter> Parameters; // the scene files' and --param's, checked
-    int Frames = 0;                        // --turntable or --animate, else 0
-    std::optional<TAnimation> Animation;   // --animate: the frames change a parameter
-    std::optional<TNumberedName> Numbered; // the turntable's frames as numbered files
+    int Frames = 0;                            // --turntable or --animate, else 0
+    std::optional<TAnimation> Animation;       // --animate: the frames change a parameter
+    std::optional<TNumberedName> Numbered;     // the turntable's frames as numbered files
     TAfterFault AfterFault = TAfterFault::KeepFile;
     bool Info = false;
 };

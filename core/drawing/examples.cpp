@@ -145,8 +145,8 @@ constexpr std::array<TExampleParameter, 1> ProfileBend{{{"k", 0.4, -0.5, 0.8, 0.
 constexpr std::array<TExample, 2> ParameterExampleList{{
     {"Torus into sphere",
      {"-6", "6", "-6", "6.00", "0", "6.2832", "-1.5708", "1.5708",
-      "sin(r)*(4*(1-t)+(1+3*t)*cos(s))", "cos(r)*(4*(1-t)+(1+3*t)*cos(s))", "(1+3*t)*sin(s)",
-      "30", "30", "25"},
+      "sin(r)*(4*(1-t)+(1+3*t)*cos(s))", "cos(r)*(4*(1-t)+(1+3*t)*cos(s))", "(1+3*t)*sin(s)", "30",
+      "30", "25"},
      {},
      THiding::Order,
      false,

@@ -68,8 +68,8 @@ class TSceneSampling {
     // Samples every visible added object whose texts differ from those it was last sampled
     // from (or every one, when always, or when the parameters' values are not those of the
     // last sampling), object index + 1 being its number in messages' sources; hidden objects
-    // are left out. Every formula reads the parameters. Stops at the first object whose sampling ends with
-    // a message or a fault, returning how; nothing when every object sampled, or when
+    // are left out. Every formula reads the parameters. Stops at the first object whose sampling
+    // ends with a message or a fault, returning how; nothing when every object sampled, or when
     // cancelled() turned true (then cancelled is set, and what was under way is forgotten).
     // The drawing's shading is each surface's.
     TObjectEnd SampleObjects(std::span<const TSceneObject> objects, TFormulaParameters parameters,
@@ -87,7 +87,8 @@ class TSceneSampling {
 
   private:
     std::vector<TSampledObject> Sampled;
-    std::vector<TFormulaParameter> SampledParameters; // the parameters the objects were sampled with
+    // The parameters the objects were sampled with.
+    std::vector<TFormulaParameter> SampledParameters;
     std::unique_ptr<TWork> WorkState;
 };
 

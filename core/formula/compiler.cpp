@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <iterator>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "core/formula/compiler_stages.h"

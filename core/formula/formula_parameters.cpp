@@ -29,7 +29,8 @@ char Upper(char c) {
 // rounded once to a double.
 bool ReadsBackAs(std::string_view text, double value) {
     TExtended read = 0;
-    const std::from_chars_result result = ExtFromChars(text.data(), text.data() + text.size(), read);
+    const std::from_chars_result result =
+        ExtFromChars(text.data(), text.data() + text.size(), read);
     if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return false;
     const double stored = StoreDouble(read);
     return std::memcmp(&stored, &value, sizeof value) == 0;
@@ -38,9 +39,9 @@ bool ReadsBackAs(std::string_view text, double value) {
 std::string Chars(double value, std::chars_format format, int precision) {
     std::array<char, 64> buffer{};
     const std::to_chars_result result =
-        precision < 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format)
-                      : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format,
-                                      precision);
+        precision < 0
+            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format)
+            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -124,8 +125,7 @@ std::string ParameterNumberText(double value) {
 bool SameParameterValues(TFormulaParameters a, TFormulaParameters b) {
     if (a.size() != b.size()) return false;
     for (size_t k = 0; k < a.size(); ++k) {
-        if (a[k].Name != b[k].Name ||
-            std::memcmp(&a[k].Value, &b[k].Value, sizeof a[k].Value) != 0)
+        if (a[k].Name != b[k].Name || std::memcmp(&a[k].Value, &b[k].Value, sizeof a[k].Value) != 0)
             return false;
     }
     return true;

@@ -97,8 +97,8 @@ std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options =
                       std::span<const TSceneObject> objects = {},
                       TFormulaParameters parameters = {});
 
-// Writes SceneText(texts, options, objects, parameters) through a safe write (output_file.h): "" or a one-line
-// reason.
+// Writes SceneText(texts, options, objects, parameters) through a safe write (output_file.h): "" or
+// a one-line reason.
 std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts,
                            const TSurfaceOptions& options = {},
                            std::span<const TSceneObject> objects = {},

@@ -143,7 +143,8 @@ class TFragmentReader {
             return "the link declares more than " +
                    std::to_string(ParameterTableLimits.MaxParameters) + " parameters";
         TFormulaParameter parameter;
-        if (std::string wrong = ReadParameterTexts(parts[0], std::span(parts).subspan(1), parameter);
+        if (std::string wrong =
+                ReadParameterTexts(parts[0], std::span(parts).subspan(1), parameter);
             !wrong.empty())
             return known + ": " + wrong;
         if (FindParameter(Scene.Parameters, parameter.Name))

@@ -24,7 +24,7 @@ constexpr size_t MaxShareFragmentBytes = 16 * 1024;
 struct TSharedScene {
     TPanelTexts Texts;
     TSurfaceOptions Options;
-    std::vector<TSceneObject> Objects; // the objects the scene adds, in its order
+    std::vector<TSceneObject> Objects;         // the objects the scene adds, in its order
     std::vector<TFormulaParameter> Parameters; // the scene's parameters, in its order
 };
 

@@ -31,7 +31,8 @@ class RenderParametersTest : public testing::Test {
   protected:
     void SetUp() override {
         Folder = fs::temp_directory_path() /
-                 ("render-parameters-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
+                 ("render-parameters-" +
+                  std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
                   testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(Folder);
     }
@@ -49,10 +50,9 @@ class RenderParametersTest : public testing::Test {
 TEST_F(RenderParametersTest, ParamOptionsApplyAfterTheScenesInTheirOrder) {
     const std::string scene = Write("tube.scene", "fz = t*sin(s)\nparam = t 1 0 4 0.5\n");
     std::string error;
-    const std::optional<TDrawingRun> run =
-        Check({"--param", "a=2:0:3", "--scene", scene, "--param", "T=3", "--param",
-               "a=1:1:2", "-o", "x.png"},
-              error);
+    const std::optional<TDrawingRun> run = Check({"--param", "a=2:0:3", "--scene", scene, "--param",
+                                                  "T=3", "--param", "a=1:1:2", "-o", "x.png"},
+                                                 error);
     ASSERT_TRUE(run) << error;
     // The scene's t with its step, its value set; a declared before, then declared anew.
     const std::vector<TFormulaParameter> expected{{"t", 3, 0, 4, 0.5}, {"a", 1, 1, 2, 0}};
@@ -72,9 +72,9 @@ TEST_F(RenderParametersTest, AnimateDeclaresWhatNothingElseDoes) {
     EXPECT_EQ(run->Animation->To, 1);
     EXPECT_EQ(run->Frames, 5);
     // A declared one keeps its range; the frames start at FROM.
-    run = Check({"--param", "q=0:-1:1", "--param", "w=0:-5:5", "--animate", "W=-5:5:11", "-o",
-                 "w%02d.png"},
-                error);
+    run = Check(
+        {"--param", "q=0:-1:1", "--param", "w=0:-5:5", "--animate", "W=-5:5:11", "-o", "w%02d.png"},
+        error);
     ASSERT_TRUE(run) << error;
     EXPECT_EQ(run->Parameters[1], (TFormulaParameter{"w", -5, -5, 5, 0}));
     EXPECT_EQ(run->Animation->Parameter, 1u);
@@ -102,8 +102,8 @@ std::vector<unsigned char> Bytes(const TPicture& picture) {
 TEST_F(RenderParametersTest, EachFrameIsTheSingleDrawingAtItsValue) {
     std::string error;
     const std::optional<TDrawingRun> run =
-        Check({"--fx", "sin(r)*(4+t*cos(s))", "--fy", "cos(r)*(4+t*cos(s))", "--fz",
-               "t*sin(s)", "--curve", "fz=t;r1=-6;r2=6", "--animate", "t=0.5:3:6", "-o", "t.gif"},
+        Check({"--fx", "sin(r)*(4+t*cos(s))", "--fy", "cos(r)*(4+t*cos(s))", "--fz", "t*sin(s)",
+               "--curve", "fz=t;r1=-6;r2=6", "--animate", "t=0.5:3:6", "-o", "t.gif"},
               error);
     ASSERT_TRUE(run) << error;
     static TPicture frame, single;
@@ -121,9 +121,8 @@ TEST_F(RenderParametersTest, EachFrameIsTheSingleDrawingAtItsValue) {
         const std::string value = std::to_string(0.5 + k * 0.5);
         std::string singleError;
         const std::optional<TDrawingRun> one =
-            Check({"--fx", "sin(r)*(4+t*cos(s))", "--fy", "cos(r)*(4+t*cos(s))", "--fz",
-                   "t*sin(s)", "--curve", "fz=t;r1=-6;r2=6", "--param",
-                   "t=" + value + ":0:4", "-o", "t.png"},
+            Check({"--fx", "sin(r)*(4+t*cos(s))", "--fy", "cos(r)*(4+t*cos(s))", "--fz", "t*sin(s)",
+                   "--curve", "fz=t;r1=-6;r2=6", "--param", "t=" + value + ":0:4", "-o", "t.png"},
                   singleError);
         ASSERT_TRUE(one) << singleError;
         TDrawingInputs singleInputs;
@@ -151,7 +150,8 @@ TEST(RenderParametersCommandTest, BadParametersAreUsageErrorsNamingTheOption) {
     const TCommandCase cases[] = {
         {{"--param", "a=1", "-o", "x.png"},
          "--param: 'a=1': the scene declares no parameter a: declare it with NAME=VALUE:MIN:MAX"},
-        {{"--param", "a=3:0:2", "-o", "x.png"}, "--param: 'a=3:0:2': the value 3 is outside 0 to 2"},
+        {{"--param", "a=3:0:2", "-o", "x.png"},
+         "--param: 'a=3:0:2': the value 3 is outside 0 to 2"},
         {{"--param", "a=1:0:2", "--param", "A=1:0:2:", "-o", "x.png"},
          "--param: 'A=1:0:2:': not NAME=VALUE or NAME=VALUE:MIN:MAX"},
         {{"--param", "=1:0:2", "-o", "x.png"}, "--param: '=1:0:2': a parameter needs a name"},
@@ -161,7 +161,8 @@ TEST(RenderParametersCommandTest, BadParametersAreUsageErrorsNamingTheOption) {
          "--animate: 't=0:1:1001': FRAMES is not a number of frames from 1 to 1000: '1001'"},
         {{"--animate", "t=0:1:-1", "-o", "x.gif"},
          "--animate: 't=0:1:-1': FRAMES is not a number of frames from 1 to 1000: '-1'"},
-        {{"--animate", "t=0:1:2:3", "-o", "x.gif"}, "--animate: 't=0:1:2:3': not NAME=FROM:TO:FRAMES"},
+        {{"--animate", "t=0:1:2:3", "-o", "x.gif"},
+         "--animate: 't=0:1:2:3': not NAME=FROM:TO:FRAMES"},
         {{"--animate", "t=0:1:4", "--turntable", "4", "-o", "x.gif"},
          "--animate and --turntable do not go together: give one of them"},
         {{"--eval", "a", "--param", "a=1:0:2"},
@@ -180,9 +181,8 @@ TEST(RenderParametersCommandTest, BadParametersAreUsageErrorsNamingTheOption) {
 TEST_F(RenderParametersTest, AFailingValueEndsTheDrawingWithItsMessage) {
     const std::string path = Write("keep.png", "old picture");
     testing::internal::CaptureStderr();
-    const int status =
-        RunRenderCommand({"--fz", "1/(a-1)", "--param", "a=1:0:2", "-o", path}, false,
-                         NoAnimation, "test");
+    const int status = RunRenderCommand({"--fz", "1/(a-1)", "--param", "a=1:0:2", "-o", path},
+                                        false, NoAnimation, "test");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Dělení nulou\n");
     EXPECT_EQ(status, ExitMessage);
     std::ifstream kept(path);

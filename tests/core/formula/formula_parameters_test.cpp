@@ -84,16 +84,16 @@ TEST(ParameterCompileTest, AWordIsANameOnlyWhole) {
         std::string_view Message;
     };
     const TRow rows[] = {
-        {"ab", MsgCompileBadExpression},    // a is declared, ab is not
-        {"a2", MsgCompileBadExpression},    // nor a2
-        {"w", MsgCompileBadExpression},     // nor w, the start of w2
-        {"amps", MsgCompileBadExpression},  // nor a longer word
-        {"w2*2", ""},                       // the digit belongs to the name
-        {"sin(a)+cos(t)", ""},              // functions read as ever
-        {"pi*a", ""},                       // and so does pi
-        {"a.5", MsgCompileBadExpression},   // a name is not a number's digits
-        {"q", MsgCompileBadExpression},     // an undeclared letter
-        {"a+*r", MsgCompileBadExpression},  // the structure is checked as ever
+        {"ab", MsgCompileBadExpression},   // a is declared, ab is not
+        {"a2", MsgCompileBadExpression},   // nor a2
+        {"w", MsgCompileBadExpression},    // nor w, the start of w2
+        {"amps", MsgCompileBadExpression}, // nor a longer word
+        {"w2*2", ""},                      // the digit belongs to the name
+        {"sin(a)+cos(t)", ""},             // functions read as ever
+        {"pi*a", ""},                      // and so does pi
+        {"a.5", MsgCompileBadExpression},  // a name is not a number's digits
+        {"q", MsgCompileBadExpression},    // an undeclared letter
+        {"a+*r", MsgCompileBadExpression}, // the structure is checked as ever
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Formula);
@@ -107,8 +107,22 @@ TEST(ParameterCompileTest, WithoutParametersEveryFormulaReadsAsBefore) {
     // message are those of the compiler without parameters.
     const std::vector<TFormulaParameter> unused{{"q", 1, 0, 2, 0}, {"zeta", 3, 0, 4, 0}};
     const std::string formulas[] = {
-        "sin(r)*(4+2*cos(s))", "2*sin(s)", "t+k+n+x+y+z", "r2", "2r", "a", "pi", "1..2", "fa(3)",
-        "sqrt(-1)", "", "(", "r^-2", "1e5", "ARCTAN(S)", "abs(r)*0,5",
+        "sin(r)*(4+2*cos(s))",
+        "2*sin(s)",
+        "t+k+n+x+y+z",
+        "r2",
+        "2r",
+        "a",
+        "pi",
+        "1..2",
+        "fa(3)",
+        "sqrt(-1)",
+        "",
+        "(",
+        "r^-2",
+        "1e5",
+        "ARCTAN(S)",
+        "abs(r)*0,5",
     };
     for (const std::string& formula : formulas) {
         SCOPED_TRACE(formula);
@@ -171,7 +185,8 @@ TEST(ParameterTableTest, FindsTheFirstProblem) {
         {"value below", {{"a", -0.5, 0, 1, 0}}, "a: the value -0.5 is outside 0 to 1"},
         {"value above", {{"a", 1.25, 0, 1, 0}}, "a: the value 1.25 is outside 0 to 1"},
         {"negative step", {{"a", 0, 0, 1, -1}}, "a: the step must be more than 0"},
-        {"a reserved name", {{"s", 0, 0, 1, 0}},
+        {"a reserved name",
+         {{"s", 0, 0, 1, 0}},
          "'s' is the formulas' own (r, s and pi cannot be parameters)"},
         {"a single value", {{"a", 3, 3, 3, 0}}, ""},
     };
@@ -194,8 +209,13 @@ TEST(ParameterNumberTextTest, IsShortAndReadsBack) {
         EXPECT_EQ(ParameterNumberText(row.Value), row.Text);
     }
     // Each text reads, as the panel reads its numbers, as the very double it was made from.
-    const double values[] = {1.0 / 3, 5e-324, 1.7976931348623157e308, -2.2250738585072014e-308,
-                             0.1 + 0.2, 123456789.123456789, -0.0};
+    const double values[] = {1.0 / 3,
+                             5e-324,
+                             1.7976931348623157e308,
+                             -2.2250738585072014e-308,
+                             0.1 + 0.2,
+                             123456789.123456789,
+                             -0.0};
     for (const double value : values) {
         const std::string text = ParameterNumberText(value);
         SCOPED_TRACE(text);

@@ -104,7 +104,8 @@ TEST(ParameterShareLinkTest, RefusesHostileParameters) {
     const TRow rows[] = {
         {"param=a:1:0", "the link's param 'a:1:0' is not NAME:VALUE:MIN:MAX (and :STEP)"},
         {"param=", "the link's param '' is not NAME:VALUE:MIN:MAX (and :STEP)"},
-        {"param=a:1:0:2:1:1", "the link's param 'a:1:0:2:1:1' is not NAME:VALUE:MIN:MAX (and :STEP)"},
+        {"param=a:1:0:2:1:1",
+         "the link's param 'a:1:0:2:1:1' is not NAME:VALUE:MIN:MAX (and :STEP)"},
         {"param=a:1:0:1e999", "the link's param 'a:1:0:1e999': not a number: '1e999'"},
         {"param=a:nan:0:1", "the link's param 'a:nan:0:1': not a number: 'nan'"},
         {"param=a:5:0:1", "the link's param 'a:5:0:1': the value 5 is outside 0 to 1"},
