@@ -2,14 +2,19 @@
 // their ranges, and the table as a whole.
 #include "core/formula/formula_parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/formula/functions.h"
 #include "core/numeric/extended.h"
+#include "core/numeric/float_fault.h"
 
 namespace {
 
@@ -32,17 +37,24 @@ bool ReadsBackAs(std::string_view text, double value) {
     const std::from_chars_result result =
         ExtFromChars(text.data(), text.data() + text.size(), read);
     if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return false;
-    const double stored = StoreDouble(read);
-    return std::memcmp(&stored, &value, sizeof value) == 0;
+    try {
+        const double stored = StoreDouble(read);
+        return std::memcmp(&stored, &value, sizeof value) == 0;
+    } catch (const TFloatFault&) {
+        return false; // rounded up beyond the largest double
+    }
 }
 
-std::string Chars(double value, std::chars_format format, int precision) {
+// printf's text of the value with a point, whatever the C locale's decimal separator (the
+// web page's library has no std::to_chars for doubles). The format is "%.*e" or "%.*f".
+std::string Printed(const char* format, int precision, double value) {
     std::array<char, 64> buffer{};
-    const std::to_chars_result result =
-        precision < 0
-            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format)
-            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
-    return std::string(buffer.data(), result.ptr);
+    const int length = std::snprintf(buffer.data(), buffer.size(), format, precision, value);
+    std::string text(buffer.data(), static_cast<size_t>(std::clamp(length, 0, 63)));
+    const std::string_view point = std::localeconv()->decimal_point;
+    if (const size_t at = text.find(point); !point.empty() && point != "." && at != text.npos)
+        text.replace(at, point.size(), ".");
+    return text;
 }
 
 } // namespace
@@ -115,11 +127,17 @@ std::string ParameterTableProblem(TFormulaParameters parameters) {
 }
 
 std::string ParameterNumberText(double value) {
-    const std::string shortest = Chars(value, std::chars_format::general, -1);
-    if (ReadsBackAs(shortest, value)) return shortest;
-    // The shortest text can lie so near a halfway point that reading it through extended
-    // precision rounds twice the wrong way; seventeen digits never do.
-    return Chars(value, std::chars_format::general, 17);
+    // The fewest significant digits that read back, through extended precision as every
+    // number is read; seventeen always do.
+    int digits = 1;
+    std::string scientific = Printed("%.*e", digits - 1, value);
+    while (digits < 17 && !ReadsBackAs(scientific, value))
+        scientific = Printed("%.*e", ++digits - 1, value);
+    // The same digits without an exponent where that is no longer: "100", "0.25", not "1e+02".
+    const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
+    if (exponent < -5 || exponent > 20) return scientific;
+    const std::string fixed = Printed("%.*f", std::max(0, digits - 1 - exponent), value);
+    return fixed.size() <= scientific.size() && ReadsBackAs(fixed, value) ? fixed : scientific;
 }
 
 bool SameParameterValues(TFormulaParameters a, TFormulaParameters b) {

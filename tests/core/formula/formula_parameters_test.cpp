@@ -2,6 +2,7 @@
 // and the checks of names, ranges and tables.
 #include "core/formula/formula_parameters.h"
 
+#include <clocale>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -202,7 +203,10 @@ TEST(ParameterNumberTextTest, IsShortAndReadsBack) {
         std::string Text;
     };
     const TRow rows[] = {
-        {0.25, "0.25"}, {-3, "-3"}, {1e-7, "1e-07"}, {0.1, "0.1"}, {6.28, "6.28"}, {1e21, "1e+21"},
+        {0.25, "0.25"},         {-3, "-3"},     {1e-7, "1e-07"},
+        {0.1, "0.1"},           {6.28, "6.28"}, {1e21, "1e+21"},
+        {100, "100"},           {-0.0, "-0"},   {123456.75, "123456.75"},
+        {0.000125, "0.000125"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Text);
@@ -223,6 +227,15 @@ TEST(ParameterNumberTextTest, IsShortAndReadsBack) {
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(std::memcmp(&*read, &value, sizeof value), 0);
     }
+}
+
+TEST(ParameterNumberTextTest, ADecimalCommaLocaleChangesNothing) {
+    const char* chosen = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (chosen == nullptr) chosen = std::setlocale(LC_ALL, "cs_CZ.UTF-8");
+    EXPECT_EQ(ParameterNumberText(0.25), "0.25");
+    EXPECT_EQ(ParameterNumberText(-2.5e-7), "-2.5e-07");
+    EXPECT_EQ(ParameterNumberText(1234.5), "1234.5");
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(SetParameterValueTest, SetsAValueInsideItsRangeOnly) {
