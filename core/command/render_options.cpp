@@ -127,10 +127,7 @@ bool ApplyScene(TRenderOptions& options, const std::string& path, std::string& e
         options.SceneOptions.Axes = scene->Options.Axes;
         options.Axes = false;
     }
-    if (!scene->Parameters.empty()) {
-        options.SceneParameters = scene->Parameters;
-        options.SceneParametersFile = path;
-    }
+    if (!scene->Parameters.empty()) options.SceneParameters = scene->Parameters;
     if (!scene->Objects.empty()) {
         options.SceneObjects = scene->Objects;
         options.SceneObjectsFile = path;

@@ -61,7 +61,6 @@ struct TRenderOptions {
     std::vector<std::vector<int>> SceneObjectLines; // and the line of each of their fields
     std::vector<TObjectOption> ObjectOptions;       // --surface, --curve, --point, in order
     std::vector<TFormulaParameter> SceneParameters; // those of the last scene that declares any
-    std::string SceneParametersFile;                // that scene file
     std::vector<std::string> ParameterOptions;      // the texts of --param, in order
     std::optional<std::string> Animate;             // --animate NAME=FROM:TO:FRAMES
     bool Partial = false;                           // --partial
