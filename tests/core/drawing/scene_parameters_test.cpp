@@ -107,6 +107,52 @@ TEST_F(SceneParametersTest, AddedObjectsReadTheParametersAndFollowANewValue) {
     }
 }
 
+// A host that asks to stop at its Stop-th question, and counts them.
+class TStoppingHost : public TNoWindowHost {
+  public:
+    explicit TStoppingHost(int stop) : Stop(stop) {}
+    bool CancelRequested() override { return ++Asked == Stop; }
+    int Stop;
+    int Asked = 0;
+};
+
+// A drawing stopped part of the way through the objects, after a new value: the next view
+// samples every object for that value, not only the one under way when it stopped.
+TEST_F(SceneParametersTest, AStoppedDrawingLeavesNoObjectOfTheOldValue) {
+    std::vector<TFormulaParameter> table{{"h", 1, 0, 3, 0}};
+    const auto scene = [](const std::string& h) {
+        TTestScene built = Torus("1");
+        for (const char* height : {"+0*r", "+1+0*r", "+2+0*r"})
+            built.Add(TObjectKind::Surface, {{"fz", h + height}, {"grid", "30x30"}});
+        return built;
+    };
+    DrawExpected(scene("2"));
+    TDrawingInputs inputs;
+    const TTestScene named = scene("h");
+    ASSERT_FALSE(ReadParameters(named.Texts, inputs).has_value());
+    inputs.Objects = named.Objects;
+    inputs.Parameters = table;
+    TStoppingHost counting(0);
+    TSceneSampling sampling;
+    DrawScene(inputs, sampling, Picture, counting, Report);
+    const int questions = counting.Asked;
+    // Stops from within the panel's surface to within the last object.
+    for (int stop = questions / 4; stop < questions; stop += questions / 12) {
+        SCOPED_TRACE(stop);
+        TSceneSampling stopped;
+        table[0].Value = 1;
+        TNoWindowHost host;
+        DrawSceneView(inputs, stopped, Picture, host, Report);
+        table[0].Value = 2;
+        TStoppingHost stopping(stop);
+        DrawSceneView(inputs, stopped, Picture, stopping, Report);
+        ASSERT_TRUE(Report.Cancelled);
+        DrawSceneView(inputs, stopped, Picture, host, Report);
+        ASSERT_EQ(Report.Message, "");
+        EXPECT_TRUE(SameBytes(Picture, Expected));
+    }
+}
+
 TEST_F(SceneParametersTest, AMessageAtAValueIsTracedAsBefore) {
     std::vector<TFormulaParameter> table{{"a", 1, 0, 2, 0}};
     TTestScene scene;
