@@ -32,9 +32,9 @@ using TFormulaParameters = std::span<const TFormulaParameter>;
 
 // Why a text is not a name a parameter may take ("not a parameter's name (...)", "'r' is the
 // formulas' own ...", "'sin' is a function's name"), or "" when it may; only a well-formed name
-// is shown in the reason. A name is an ASCII letter, then letters or
-// digits, at most MaxNameLength characters; not r, s, pi or a function's word in any case.
-// k, n, t, x, y and z may be taken.
+// is shown in the reason. A name is an ASCII letter, then letters or digits, at most
+// MaxNameLength characters; not r, s, pi or a function's word in any case. k, n, t, x, y and z
+// may be taken.
 std::string ParameterNameProblem(std::string_view name);
 
 // Whether two names are the same for the formula language (ASCII letters in either case).
@@ -52,8 +52,9 @@ std::string ParameterRangeProblem(const TFormulaParameter& parameter);
 // a name declared twice ("a is declared twice"), more than MaxParameters; "" when it is.
 std::string ParameterTableProblem(TFormulaParameters parameters);
 
-// The shortest text of the value that reads back to it (digits, a point, an exponent: "0.25",
-// "-3", "1e-07"), for files, links and messages.
+// A short text of the value that reads back to it exactly, as the panel reads numbers: the
+// fewest significant digits that do, without an exponent where that is no longer ("0.25",
+// "-3", "100", "1e-07"); a point in any locale. For files, links and messages.
 std::string ParameterNumberText(double value);
 
 // Whether the two tables give every formula the same numbers: the same names in the same
