@@ -1,4 +1,4 @@
-// The turntable's worker processes and the parent that gathers their frames in order.
+// The animations' worker processes and the parent that gathers their frames in order.
 //
 // The core's drawing keeps static state (the cell list, the table of evaluated points), so the
 // frames are drawn in parallel by forked processes rather than threads. Worker w draws the
@@ -155,7 +155,8 @@ TFrameRecord DrawFrame(const TWorkerJob& job, int frame, int slot) {
     record.Frame = frame;
     try {
         TDrawingInputs inputs = *job.Inputs;
-        inputs.Alfa = FrameAngle(inputs.Alfa, frame, run.Frames);
+        std::vector<TFormulaParameter> parameters;
+        SetFrameInputs(run, frame, inputs, parameters);
         const TDrawingEnd end = DrawPicture(inputs, run.Size, picture);
         record.Kind = end.Message.empty() ? TFrameKind::Drawn
                       : end.Fault         ? TFrameKind::Fault
@@ -181,7 +182,7 @@ TFrameRecord DrawFrame(const TWorkerJob& job, int frame, int slot) {
         if (failure.empty()) failure = file.Commit();
         record.Written = failure.empty();
         CopyText(record.WriteError, failure);
-    } catch (const TFloatFault& fault) { // the frame's angle
+    } catch (const TFloatFault& fault) { // the frame's angle or value
         record.Kind = TFrameKind::Fault;
         CopyText(record.Message, FloatFaultMessage(fault));
     } catch (const std::exception& error) {
@@ -286,11 +287,12 @@ class TFrameGatherer {
             return false;
         }
         if (record.Kind != TFrameKind::Drawn) {
-            Report(1, "frame " + std::to_string(frame) + ": " + record.Message.data());
+            Report(1, FrameName(frame) + ": " + record.Message.data());
             const bool painted =
                 record.Kind == TFrameKind::Fault && Run.AfterFault == TAfterFault::WritePainted;
-            // A message is the same for every frame; a fault may be this angle's only.
-            go = record.Kind == TFrameKind::Fault && (painted || Run.Numbered);
+            // A message is the same for every angle; a fault may be this angle's only. Where a
+            // parameter changes, a message or a fault belongs to its value, and stops there.
+            go = record.Kind == TFrameKind::Fault && (painted || (Run.Numbered && !Run.Animation));
             if (!painted) return go;
         }
         if (Run.Numbered && record.WriteError[0] != '\0')
@@ -320,6 +322,22 @@ class TFrameGatherer {
     int GifError = 0;       // and the errno of that failure
 
   private:
+    // "frame 3", and the animated parameter's value there: "frame 3 (t = 0.5)".
+    std::string FrameName(int frame) const {
+        std::string name = "frame " + std::to_string(frame);
+        if (!Run.Animation) return name;
+        const TAnimation& animation = *Run.Animation;
+        try {
+            name += " (" + Run.Parameters[animation.Parameter].Name + " = " +
+                    ParameterNumberText(
+                        AnimationValue(animation.From, animation.To, frame, Run.Frames)) +
+                    ")";
+        } catch (const TFloatFault&) {
+            // a value beyond a double: the frame's message is that fault
+        }
+        return name;
+    }
+
     bool AddToGif(const TWorker& worker, int frame, int workerCount) {
         const int turn = frame / workerCount;
         Slots->Load(frame % workerCount * SlotsPerWorker + turn % SlotsPerWorker, Frame);
@@ -348,10 +366,24 @@ double FrameAngle(double alpha, int frame, int frames) {
     return StoreDouble(Checked(TExtended(alpha) + TExtended(360) * frame / frames));
 }
 
+void SetFrameInputs(const TDrawingRun& run, int frame, TDrawingInputs& inputs,
+                    std::vector<TFormulaParameter>& parameters) {
+    if (!run.Animation) {
+        inputs.Alfa = FrameAngle(inputs.Alfa, frame, run.Frames);
+        return;
+    }
+    const TAnimation& animation = *run.Animation;
+    parameters = run.Parameters;
+    parameters[animation.Parameter].Value =
+        AnimationValue(animation.From, animation.To, frame, run.Frames);
+    inputs.Parameters = parameters;
+}
+
 int RunTurntable(const TDrawingRun& run, bool progress) {
     TDrawingInputs inputs;
     inputs.Options = run.Options;
     inputs.Objects = run.Objects;
+    inputs.Parameters = run.Parameters;
     TDrawingEnd readEnd;
     if (!ReadInputs(run.Texts, inputs, readEnd)) {
         std::fprintf(stderr, "%s\n", readEnd.Message.c_str());

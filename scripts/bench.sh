@@ -21,7 +21,7 @@ build/bench/evaluator_bench --benchmark_min_time=1 | tee "$work/evaluator.txt"
 echo "=== raster_bench"
 build/bench/raster_bench --benchmark_min_time=1
 echo "=== drawing_bench"
-build/bench/drawing_bench --benchmark_min_time=1
+build/bench/drawing_bench --benchmark_min_time=1 --benchmark_color=false | tee "$work/drawing.txt"
 # One drawing of the default torus: the median CPU time of seven repetitions, with the spread.
 build/bench/drawing_bench --benchmark_filter='^DesignTorus$' --benchmark_min_time=0.5 \
     --benchmark_repetitions=7 --benchmark_format=csv 2> /dev/null |
@@ -105,6 +105,11 @@ turntable_ms="$(median_ms build/linpersp-render --turntable 72 -o "$work/turntab
 echo "linpersp-render --turntable 72 -o turntable.gif ($(nproc) processors): ${turntable_ms} ms (goal: at most 500 ms)"
 echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpersp-render --turntable 72 -o "$work/frame%02d.png") ms"
 echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"
+# The default-grid torus whose tube t grows, its 60 frames at 500 x 500 into one GIF.
+animate=(build/linpersp-render --fx 'sin(r)*(4+(1+t)*cos(s))' --fy 'cos(r)*(4+(1+t)*cos(s))'
+    --fz '(1+t)*sin(s)' --animate t=0:1:60 -o "$work/animate.gif")
+animate_ms="$(median_ms "${animate[@]}")"
+echo "linpersp-render --animate t=0:1:60 -o animate.gif ($(nproc) processors): ${animate_ms} ms (goal: at most 500 ms)"
 
 # --- Two crossing surfaces of 200 x 200 cells each, hidden exactly, at 1000 x 1000 -------------
 # gnuplot draws the same two surfaces with pm3d depthorder (every quadrangle of both sorted by
@@ -279,6 +284,9 @@ echo "the windowed program, click on Start to the finished picture under Xvfb: $
 echo "the design grid, Linpersp/design_grid against Muparser/design_grid (CPU): $(evaluator_ratio design_grid); goal: at most 1.0"
 echo "one evaluation without functions, Linpersp/arithmetic against Muparser/arithmetic (CPU): $(evaluator_ratio arithmetic); goal: at most 1.0"
 grep '^page:' "$work/page.txt"
+echo "a formula with parameters against the same formula with the numbers written in, $(grep '^parameters:' "$work/evaluator.txt" | sed 's/^parameters: //'); goal: within 10%"
+echo "a slider moved continuously over the default-grid torus's parameter, in-process (drawing_bench SliderOnTheTorus): $(grep -oE 'pictures/s=[0-9.k]+' "$work/drawing.txt" | sed 's/pictures.s=//') pictures a second; goal: at least 120"
+echo "linpersp-render --animate t=0:1:60 of the default-grid torus at 500 x 500 to GIF, whole process: ${animate_ms} ms; goal: at most 500 ms"
 echo "a million cells (1000 x 1000 grid) at 2000 x 2000, whole process: ${million_ms} ms; goal: at most 500 ms"
 echo "the same against gnuplot's pm3d depthorder, in the same run: ${million_ms} ms / ${gnuplot_million_ms} ms = $(awk -v a="$million_ms" -v b="$gnuplot_million_ms" 'BEGIN { printf "%.4f", a / b }'); goal: at most 0.02"
 echo "peak memory of that drawing (/usr/bin/time): $((million_kb / 1024)) MB; goal: at most 300 MB"

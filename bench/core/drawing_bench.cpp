@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "core/drawing/scene_drawing.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -61,6 +63,37 @@ void DragAroundTheTorus(benchmark::State& run) {
     if (!report.Message.empty()) run.SkipWithError("the drawing ended with a message");
 }
 
+// A slider moved continuously over a parameter of the default-grid torus, as the windows draw
+// it: each step sets the value and draws the scene's view, which samples anew for the new
+// value. One iteration is a sweep of 200 values; pictures/s is the rate a slider can follow.
+void SliderOnTheTorus(benchmark::State& run) {
+    static TPicture picture;
+    picture.PrepareImage(PictureWidth, PictureHeight);
+    static TSceneSampling scene;
+    TNoWindowHost host;
+    TDrawingReport report;
+    TPanelTexts texts;
+    texts[TEdit::RovX] = "sin(r)*(4+t*cos(s))";
+    texts[TEdit::RovY] = "cos(r)*(4+t*cos(s))";
+    texts[TEdit::RovZ] = "t*sin(s)";
+    std::vector<TFormulaParameter> parameters{{"t", 1, 0.5, 3, 0}};
+    TDrawingInputs inputs;
+    ReadParameters(texts, inputs);
+    inputs.Parameters = parameters;
+    constexpr int Steps = 200;
+    for (auto _ : run) {
+        for (int step = 0; step < Steps; ++step) {
+            SetParameterValue(parameters, "t", 0.5 + 2.5 * step / (Steps - 1));
+            DrawSceneView(inputs, scene, picture, host, report);
+            benchmark::DoNotOptimize(picture.Bytes());
+        }
+    }
+    run.counters["pictures/s"] =
+        benchmark::Counter(static_cast<double>(Steps) * static_cast<double>(run.iterations()),
+                           benchmark::Counter::kIsRate);
+    if (!report.Message.empty()) run.SkipWithError("the drawing ended with a message");
+}
+
 // The default torus on an N x N grid, sampled anew each time, in a picture of 2000 x 2000
 // pixels; ns/cell is the time per cell.
 void TorusGrid(benchmark::State& run) {
@@ -94,6 +127,7 @@ void TorusGrid(benchmark::State& run) {
 BENCHMARK(TorusGrid)->Arg(40)->Arg(80)->Arg(160)->Arg(320)->Arg(640)->Arg(1000)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(DragAroundTheTorus)->Unit(benchmark::kMillisecond);
+BENCHMARK(SliderOnTheTorus)->Unit(benchmark::kMillisecond);
 BENCHMARK(DesignTorus)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomedTorus)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -87,6 +87,22 @@ void BM_Linpersp(benchmark::State& benchState, const TBenchFormula* formula) {
     });
 }
 
+// The default x formula with its numbers as a scene's parameters a = 4 and b = 2, prepared and
+// evaluated as a drawing does: beside Linpersp/x_default, the same formula written out.
+void BM_LinperspParameters(benchmark::State& benchState) {
+    const std::vector<TFormulaParameter> parameters{{"a", 4, 0, 8, 0}, {"b", 2, 0, 4, 0}};
+    TRpnProgram program;
+    if (!CompileFormula("sin(r)*(a+b*cos(s))", program, parameters).empty()) {
+        benchState.SkipWithError("does not compile");
+        return;
+    }
+    static TPreparedFormula prepared;
+    PrepareFormula(program, prepared);
+    TimeEvaluations(benchState, [](const TFormulaVariables& variables, std::string_view& message) {
+        return EvaluatePrepared(prepared, message, variables);
+    });
+}
+
 // The plain walk over the compiled program, the evaluator that the prepared one must agree with.
 void BM_Walk(benchmark::State& benchState, const TBenchFormula* formula) {
     TRpnProgram program;
@@ -344,6 +360,12 @@ class TRatioReporter : public benchmark::ConsoleReporter {
             std::printf("%-12s %12.1f %12.1f %12.1f %9.2f %9.2f\n", name.c_str(), walk, ours,
                         theirs, walk / theirs, ours / theirs);
         }
+        const double written = Find("Linpersp/x_default");
+        const double named = Find("Parameters/x_default");
+        if (written != 0 && named != 0)
+            std::printf("\nparameters: x_default with a and b %.1f ns, written in %.1f ns, "
+                        "ratio %.3f\n",
+                        named, written, named / written);
     }
 
     int GridPoints = 0;
@@ -432,6 +454,8 @@ int main(int argc, char** argv) {
                                      &formula)
             ->Unit(benchmark::kNanosecond);
     }
+    benchmark::RegisterBenchmark("Parameters/x_default", BM_LinperspParameters)
+        ->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("Linpersp/design_grid", BM_LinperspGrid)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Muparser/design_grid", BM_MuparserGrid)

@@ -6,7 +6,9 @@
 
 #include "core/drawing/number_reader.h"
 #include "core/drawing/parameters.h"
+#include "core/drawing/scene_parameters.h"
 #include "core/drawing/scene_sampling.h"
+#include "core/numeric/extended.h"
 #include "core/numeric/float_fault.h"
 #include "core/scene/scene_file.h"
 #include "core/scene/text_checks.h"
@@ -23,6 +25,8 @@ enum class TOptionKind {
     Format,
     Size,
     Turntable,
+    Param,
+    Animate,
     Grid,
     Mesh,
     Shade,
@@ -46,13 +50,15 @@ struct TOptionRow {
     bool DrawingOnly; // --eval takes none of these
 };
 
-constexpr std::array<TOptionRow, 22> OptionRows{{
+constexpr std::array<TOptionRow, 24> OptionRows{{
     {"--scene", TOptionKind::Scene, true, true},
     {"-o", TOptionKind::Output, true, true},
     {"--output", TOptionKind::Output, true, true},
     {"--format", TOptionKind::Format, true, true},
     {"--size", TOptionKind::Size, true, true},
     {"--turntable", TOptionKind::Turntable, true, true},
+    {"--param", TOptionKind::Param, true, true},
+    {"--animate", TOptionKind::Animate, true, true},
     {"--grid", TOptionKind::Grid, true, true},
     {"--mesh", TOptionKind::Mesh, true, true},
     {"--shade", TOptionKind::Shade, false, true},
@@ -121,6 +127,7 @@ bool ApplyScene(TRenderOptions& options, const std::string& path, std::string& e
         options.SceneOptions.Axes = scene->Options.Axes;
         options.Axes = false;
     }
+    if (!scene->Parameters.empty()) options.SceneParameters = scene->Parameters;
     if (!scene->Objects.empty()) {
         options.SceneObjects = scene->Objects;
         options.SceneObjectsFile = path;
@@ -194,6 +201,8 @@ bool Apply(TRenderOptions& options, std::string_view name, const TOptionRow& row
     case TOptionKind::Format: options.Format = value; return true;
     case TOptionKind::Size: options.Size = value; return true;
     case TOptionKind::Turntable: options.Turntable = value; return true;
+    case TOptionKind::Param: options.ParameterOptions.emplace_back(value); return true;
+    case TOptionKind::Animate: options.Animate = value; return true;
     case TOptionKind::Grid: options.Grid = value; return true;
     case TOptionKind::Mesh: options.Mesh = value; return true;
     case TOptionKind::Shade: options.Shade = true; return true;
@@ -299,7 +308,8 @@ std::optional<TPictureFormat> OutputFormat(const TRenderOptions& options, std::s
         }
     }
     if (standardOutput)
-        return chosen.value_or(options.Turntable ? TPictureFormat::Gif : TPictureFormat::Png);
+        return chosen.value_or(options.Turntable || options.Animate ? TPictureFormat::Gif
+                                                                    : TPictureFormat::Png);
     const std::optional<TPictureFormat> named = FormatOfName(name);
     if (chosen && named && *chosen != *named) {
         error = "the output name ends in " + std::string(FormatName(*named).Extension) +
@@ -330,6 +340,10 @@ bool CheckCombinations(const TRenderOptions& options, std::string& error) {
         error = "--info tells of one drawing; it does not go with --turntable";
     } else if (options.Turntable && !options.Output) {
         error = "--turntable needs -o FILE";
+    } else if (options.Turntable && options.Animate) {
+        error = "--animate and --turntable do not go together: give one of them";
+    } else if (options.Info && options.Animate) {
+        error = "--info tells of one drawing; it does not go with --animate";
     } else {
         return true;
     }
@@ -357,6 +371,8 @@ std::optional<TSurfaceFormat> SurfaceOutput(const TRenderOptions& options, std::
                 *options.Format;
     } else if (options.Turntable) {
         error = "--turntable draws pictures; a 3D file holds the one surface";
+    } else if (options.Animate) {
+        error = "--animate draws pictures; a 3D file holds the one surface";
     }
     return format;
 }
@@ -389,7 +405,8 @@ bool CheckOutput(const TRenderOptions& options, bool standardOutputIsTerminal, T
     if (!format) return false;
     run.Format = *format;
     if (run.Frames > 0 && !run.Numbered && run.Format != TPictureFormat::Gif) {
-        error = "--turntable writes an animated GIF (.gif) or numbered files (a %d in the name)";
+        error = std::string(run.Animation ? "--animate" : "--turntable") +
+                " writes an animated GIF (.gif) or numbered files (a %d in the name)";
         return false;
     }
     if (standardOutput && standardOutputIsTerminal && run.Format != TPictureFormat::Svg) {
@@ -464,6 +481,118 @@ bool CheckSurfaceOptions(const TRenderOptions& options, TSurfaceOptions& chosen,
     return true;
 }
 
+// A number of --param or --animate, as the panel reads numbers; too large for a double is not
+// one.
+std::optional<double> ReadOptionNumber(std::string_view text) {
+    try {
+        return ReadNumber(text);
+    } catch (const TFloatFault&) {
+        return std::nullopt;
+    }
+}
+
+// The pieces of text between its colons.
+std::vector<std::string_view> SplitColons(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const size_t colon = text.find(':');
+        parts.push_back(text.substr(0, colon));
+        if (colon == text.npos) return parts;
+        text.remove_prefix(colon + 1);
+    }
+}
+
+// One --param, "NAME=VALUE" or "NAME=VALUE:MIN:MAX", applied to the parameters: "" or the
+// reason it is refused.
+std::string ApplyParameterOption(std::string_view text,
+                                 std::vector<TFormulaParameter>& parameters) {
+    const size_t equals = text.find('=');
+    if (equals == text.npos) return "not NAME=VALUE or NAME=VALUE:MIN:MAX";
+    const std::string_view name = text.substr(0, equals);
+    if (const std::string problem = ParameterNameProblem(name); !problem.empty()) return problem;
+    const std::vector<std::string_view> numbers = SplitColons(text.substr(equals + 1));
+    const std::optional<size_t> found = FindParameter(parameters, name);
+    if (numbers.size() == 1) {
+        if (!found)
+            return "the scene declares no parameter " + std::string(name) +
+                   ": declare it with NAME=VALUE:MIN:MAX";
+        const std::optional<double> value = ReadOptionNumber(numbers[0]);
+        if (!value) return "not a number: " + Quoted(numbers[0]);
+        return SetParameterValue(parameters, name, *value);
+    }
+    if (numbers.size() != 3) return "not NAME=VALUE or NAME=VALUE:MIN:MAX";
+    TFormulaParameter declared;
+    if (const std::string problem = ReadParameterTexts(name, numbers, declared); !problem.empty())
+        return problem;
+    if (found) {
+        declared.Step = parameters[*found].Step;
+        parameters[*found] = declared;
+        return {};
+    }
+    if (parameters.size() >= static_cast<size_t>(ParameterTableLimits.MaxParameters))
+        return "more than " + std::to_string(ParameterTableLimits.MaxParameters) +
+               " parameters in all";
+    parameters.push_back(std::move(declared));
+    return {};
+}
+
+// --animate, "NAME=FROM:TO:FRAMES": the frames and the parameter they change, which it
+// declares (its range from FROM to TO) where nothing else does. "" or the reason it is refused.
+std::string ReadAnimation(std::string_view text, TDrawingRun& run) {
+    const size_t equals = text.find('=');
+    const std::vector<std::string_view> parts =
+        SplitColons(equals == text.npos ? std::string_view{} : text.substr(equals + 1));
+    if (equals == text.npos || parts.size() != 3) return "not NAME=FROM:TO:FRAMES";
+    const std::string_view name = text.substr(0, equals);
+    if (const std::string problem = ParameterNameProblem(name); !problem.empty()) return problem;
+    const std::optional<double> from = ReadOptionNumber(parts[0]);
+    const std::optional<double> to = ReadOptionNumber(parts[1]);
+    if (!from) return "FROM is not a number: " + Quoted(parts[0]);
+    if (!to) return "TO is not a number: " + Quoted(parts[1]);
+    const std::optional<int> frames = ReadWholeNumber(parts[2], 1, MaxAnimationFrames);
+    if (!frames)
+        return "FRAMES is not a number of frames from 1 to " + std::to_string(MaxAnimationFrames) +
+               ": " + Quoted(parts[2]);
+    std::vector<TFormulaParameter>& parameters = run.Parameters;
+    std::optional<size_t> found = FindParameter(parameters, name);
+    if (!found) {
+        if (parameters.size() >= static_cast<size_t>(ParameterTableLimits.MaxParameters))
+            return "more than " + std::to_string(ParameterTableLimits.MaxParameters) +
+                   " parameters in all";
+        parameters.push_back(
+            {std::string(name), *from, std::min(*from, *to), std::max(*from, *to)});
+        found = parameters.size() - 1;
+    }
+    for (const double value : {*from, *to}) {
+        TFormulaParameter moved = parameters[*found];
+        moved.Value = value;
+        if (const std::string problem = ParameterRangeProblem(moved); !problem.empty())
+            return moved.Name + ": " + problem;
+    }
+    parameters[*found].Value = *from;
+    run.Frames = *frames;
+    run.Animation = TAnimation{*found, *from, *to};
+    return {};
+}
+
+// The scene files' parameters, then --param in order, then --animate.
+bool CheckParameters(const TRenderOptions& options, TDrawingRun& run, std::string& error) {
+    run.Parameters = options.SceneParameters;
+    for (const std::string& text : options.ParameterOptions) {
+        if (const std::string reason = ApplyParameterOption(text, run.Parameters);
+            !reason.empty()) {
+            error = "--param: " + Quoted(text) + ": " + reason;
+            return false;
+        }
+    }
+    if (!options.Animate) return true;
+    if (const std::string reason = ReadAnimation(*options.Animate, run); !reason.empty()) {
+        error = "--animate: " + Quoted(*options.Animate) + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
 // The scene files' objects, then one for each object's option, its colours those of its
 // number among the scene's objects of its kind.
 bool GatherObjects(const TRenderOptions& options, std::vector<TSceneObject>& objects,
@@ -510,6 +639,12 @@ bool CheckObjectNumbers(const TRenderOptions& options, std::span<const TSceneObj
 }
 
 } // namespace
+
+double AnimationValue(double from, double to, int frame, int frames) {
+    if (frames <= 1) return from;
+    return StoreDouble(Checked(TExtended(from) +
+                               (TExtended(to) - from) * TExtended(frame) / TExtended(frames - 1)));
+}
 
 std::string TNumberedName::Name(int n) const {
     std::string number = std::to_string(n);
@@ -571,7 +706,8 @@ std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,
         }
         run.Frames = *frames;
     }
-    if (!CheckOutput(options, standardOutputIsTerminal, run, error) ||
+    if (!CheckParameters(options, run, error) ||
+        !CheckOutput(options, standardOutputIsTerminal, run, error) ||
         !CheckSurfaceOptions(options, run.Options, error) ||
         !GatherObjects(options, run.Objects, error) ||
         !CheckObjectNumbers(options, run.Objects, error))
@@ -683,6 +819,19 @@ Inputs (each takes the text as it would be typed into the control panel):
                  "order: hide by painting far to near (default); exact: show what is nearest "
                  "the eye at every point, also where surfaces cross");
     AppendOption(usage, "--axes", "draw the coordinate axes with their letters");
+    usage += "\nParameters:\n";
+    AppendOption(usage, "--param NAME=VALUE[:MIN:MAX]",
+                 "declare a parameter that every formula may use by its NAME as it uses r and "
+                 "s, with its range from MIN to MAX; or, without MIN:MAX, set the value of one "
+                 "that the scene declares (scene files: \"param = NAME VALUE MIN MAX\"). A "
+                 "letter, then letters or digits; not r, s, pi or a function's name; at most 8. "
+                 "Repeatable");
+    AppendOption(usage, "--animate NAME=FROM:TO:FRAMES",
+                 "FRAMES pictures (1 to 1000), the parameter going from FROM to TO, the first "
+                 "at FROM and the last at TO (one frame: at FROM): an animated GIF, or "
+                 "numbered files when FILE holds a %d field; it declares the parameter, from "
+                 "FROM to TO, where the scene and --param do not. A frame that ends with a "
+                 "message stops it, and nothing is written");
     usage += "\nOutput:\n";
     AppendOption(usage, "-o, --output FILE",
                  "write the picture to FILE, as PNG, PPM, SVG, PDF or GIF by the name's "

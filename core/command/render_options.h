@@ -60,6 +60,9 @@ struct TRenderOptions {
     std::string SceneObjectsFile;                   // that scene file
     std::vector<std::vector<int>> SceneObjectLines; // and the line of each of their fields
     std::vector<TObjectOption> ObjectOptions;       // --surface, --curve, --point, in order
+    std::vector<TFormulaParameter> SceneParameters; // those of the last scene that declares any
+    std::vector<std::string> ParameterOptions;      // the texts of --param, in order
+    std::optional<std::string> Animate;             // --animate NAME=FROM:TO:FRAMES
     bool Partial = false;                           // --partial
     bool Info = false;                              // --info
     std::optional<std::string> Eval;                // --eval FORMULA
@@ -80,6 +83,22 @@ struct TRenderOptions {
 std::optional<TRenderOptions> ParseRenderOptions(const std::vector<std::string_view>& arguments,
                                                  std::string& error);
 
+// The frames of --animate: the parameter Parameter (its place in the run's parameters) going
+// from From to To.
+struct TAnimation {
+    size_t Parameter = 0;
+    double From = 0;
+    double To = 0;
+};
+
+// The most frames --animate draws.
+constexpr int MaxAnimationFrames = 1000;
+
+// The value of frame number frame of frames (frames >= 1): from + frame (to - from) /
+// (frames - 1), computed in extended precision and stored as a double; a single frame is at
+// from. Too large for a double: overflow fault.
+double AnimationValue(double from, double to, int frame, int frames);
+
 // What a drawing run is to do, checked.
 struct TDrawingRun {
     TPanelTexts Texts;                   // the top edge derived unless given
@@ -88,9 +107,11 @@ struct TDrawingRun {
     TPictureSize Size;                   // 500 x 500 unless --size
     std::optional<TOutputTarget> Output; // nothing: no picture written (--info only)
     TPictureFormat Format = TPictureFormat::Png;
-    std::optional<TSurfaceFormat> Surface; // the sampled surface as a 3D file, not a picture
-    int Frames = 0;                        // --turntable, else 0
-    std::optional<TNumberedName> Numbered; // the turntable's frames as numbered files
+    std::optional<TSurfaceFormat> Surface;     // the sampled surface as a 3D file, not a picture
+    std::vector<TFormulaParameter> Parameters; // the scene files' and --param's, checked
+    int Frames = 0;                            // --turntable or --animate, else 0
+    std::optional<TAnimation> Animation;       // --animate: the frames change a parameter
+    std::optional<TNumberedName> Numbered;     // the turntable's frames as numbered files
     TAfterFault AfterFault = TAfterFault::KeepFile;
     bool Info = false;
 };
@@ -99,7 +120,9 @@ struct TDrawingRun {
 // each other, a malformed number in an option or a scene file (also in a visible object's
 // field: "--surface: r1: not a number: '2,5'", "FILE:LINE: r1: ..."), an unknown format, a
 // size, a frame count or a grid out of range, a mesh that is not a whole number, a hiding that
-// is not order or exact, more than MaxAddedObjects objects in all. Returns the run, or nothing
+// is not order or exact, more than MaxAddedObjects objects in all; a --param or --animate
+// whose text, name, numbers or range is refused ("--param: 'a=5': a: the value 5 is outside
+// 0 to 1"), more than MaxParameters in all, --animate with --turntable. Returns the run, or nothing
 // with a one-line reason in error. standardOutputIsTerminal: a binary picture is not written
 // to a terminal.
 std::optional<TDrawingRun> CheckDrawingRun(const TRenderOptions& options,

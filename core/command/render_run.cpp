@@ -74,6 +74,7 @@ int RunSurfaceExport(const TDrawingRun& run) {
     if (ReadInputs(run.Texts, inputs, readEnd)) {
         inputs.Options = run.Options;
         inputs.Objects = run.Objects;
+        inputs.Parameters = run.Parameters;
         saved = SaveSurface(inputs, sampling, *run.Surface, *run.Output);
     } else {
         saved.Message = readEnd.Message;
@@ -89,15 +90,18 @@ int RunSurfaceExport(const TDrawingRun& run) {
 int RunDrawing(const TDrawingRun& run) {
     static TPicture picture; // some 750 KB and more: not on the stack
     TSavedPicture saved;
-    if (run.Output) {
-        saved = SavePicture(run.Texts, run.Options, run.Objects, run.Size, run.Format, *run.Output,
-                            picture, run.AfterFault);
+    TDrawingInputs inputs;
+    inputs.Options = run.Options;
+    inputs.Objects = run.Objects;
+    inputs.Parameters = run.Parameters;
+    if (!ReadInputs(run.Texts, inputs, saved.Drawing)) {
+        // Nothing is drawn; the target is still tried, so that both failures are told.
+        TOutputFile file;
+        if (run.Output) saved.WriteError = file.Open(*run.Output);
+    } else if (run.Output) {
+        saved = SavePicture(inputs, run.Size, run.Format, *run.Output, picture, run.AfterFault);
     } else {
-        TDrawingInputs inputs;
-        inputs.Options = run.Options;
-        inputs.Objects = run.Objects;
-        if (ReadInputs(run.Texts, inputs, saved.Drawing))
-            saved.Drawing = DrawPicture(inputs, run.Size, picture);
+        saved.Drawing = DrawPicture(inputs, run.Size, picture);
     }
     const TDrawingEnd& end = saved.Drawing;
     if (run.Info) PrintInfo(end.Report, end.Message, run.Options.Hiding);
@@ -137,7 +141,9 @@ int RunRenderCommand(const std::vector<std::string_view>& arguments, bool standa
         CheckDrawingRun(*options, standardOutputIsTerminal, error);
     if (!run) return UsageError(error);
     if (run->Frames > 0) {
-        if (turntable == nullptr) return UsageError("--turntable: not available in this build");
+        if (turntable == nullptr)
+            return UsageError(run->Animation ? "--animate: not available in this build"
+                                             : "--turntable: not available in this build");
         return FinishStandardOutput(turntable(*run));
     }
     return run->Surface ? RunSurfaceExport(*run) : RunDrawing(*run);

@@ -134,10 +134,48 @@ constexpr std::array<TExample, 13> ExampleList{{
      THiding::Exact},
 }};
 
+// The tube of a torus grows from radius 1 while its centre circle shrinks from radius 4, until
+// at t = 1 the outer half of the tube is a sphere of radius 4.
+constexpr std::array<TExampleParameter, 1> TubeGrowth{{{"t", 0.5, 0, 1, 0.05}}};
+
+// A surface of revolution about the z axis whose profile 1.5 + k s^2 bends from a barrel
+// (k < 0) through a cylinder (k = 0) to a flaring hyperboloid-like waist (k > 0).
+constexpr std::array<TExampleParameter, 1> ProfileBend{{{"k", 0.4, -0.5, 0.8, 0.05}}};
+
+constexpr std::array<TExample, 2> ParameterExampleList{{
+    {"Torus into sphere",
+     {"-6", "6", "-6", "6.00", "0", "6.2832", "-1.5708", "1.5708",
+      "sin(r)*(4*(1-t)+(1+3*t)*cos(s))", "cos(r)*(4*(1-t)+(1+3*t)*cos(s))", "(1+3*t)*sin(s)", "30",
+      "30", "25"},
+     {},
+     THiding::Order,
+     false,
+     TubeGrowth},
+    {"Changing profile",
+     {"-4.2", "4.2", "-4.4", "4.00", "0", "6.2832", "-1.5", "1.5", "(1.5+k*sqr(s))*sin(r)",
+      "(1.5+k*sqr(s))*cos(r)", "s", "30", "20", "15"},
+     {},
+     THiding::Order,
+     false,
+     ProfileBend},
+}};
+
 } // namespace
 
 std::span<const TExample> Examples() {
     return ExampleList;
+}
+
+std::span<const TExample> ParameterExamples() {
+    return ParameterExampleList;
+}
+
+std::vector<TFormulaParameter> ParametersOf(const TExample& example) {
+    std::vector<TFormulaParameter> parameters;
+    for (const TExampleParameter& parameter : example.Parameters)
+        parameters.push_back({std::string(parameter.Name), parameter.Value, parameter.Min,
+                              parameter.Max, parameter.Step});
+    return parameters;
 }
 
 TPanelTexts TextsOf(const TExample& example) {

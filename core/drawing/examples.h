@@ -21,6 +21,15 @@ struct TExampleObject {
     std::span<const TExampleField> Fields;
 };
 
+// A parameter an example declares, which its formulas use by its name.
+struct TExampleParameter {
+    std::string_view Name;
+    double Value = 0;
+    double Min = 0;
+    double Max = 0;
+    double Step = 0;
+};
+
 struct TExample {
     std::string_view Name;
     // The texts of the fourteen inputs, in the order of TEdit; Y2 as the panel derives it for
@@ -30,9 +39,19 @@ struct TExample {
     std::span<const TExampleObject> Objects = {};
     THiding Hiding = THiding::Order;
     bool Axes = false;
+    // The parameters its formulas use; none for the examples of Examples().
+    std::span<const TExampleParameter> Parameters = {};
 };
 
+// The examples without parameters: each draws with the panel's texts alone.
 std::span<const TExample> Examples();
+
+// The examples that teach with a parameter: their formulas use the parameters they declare
+// (ParametersOf), and draw whole at every value of each parameter's range.
+std::span<const TExample> ParameterExamples();
+
+// The example's parameters, as a scene's table.
+std::vector<TFormulaParameter> ParametersOf(const TExample& example);
 
 // The example's texts as the inputs' texts.
 TPanelTexts TextsOf(const TExample& example);

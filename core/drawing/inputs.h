@@ -9,6 +9,7 @@
 
 #include "core/drawing/scene_objects.h"
 #include "core/drawing/surface_options.h"
+#include "core/formula/formula_parameters.h"
 
 // The inputs, in the order in which ReadParameters reads them.
 enum class TEdit { X1, X2, Y1, Y2, R1, R2, S1, S2, RovX, RovY, RovZ, Alfa, Beta, D };
@@ -98,4 +99,7 @@ struct TDrawingInputs {
     TSurfaceOptions Options; // the grid, the mesh and the shading, the hiding and the axes
     // The objects the scene adds to the panel's surface: views of objects held elsewhere.
     std::span<const TSceneObject> Objects;
+    // The scene's parameters, which every formula (the panel's and every object's) reads: a
+    // view of a table held elsewhere, checked (ParameterTableProblem). Empty: none.
+    TFormulaParameters Parameters;
 };

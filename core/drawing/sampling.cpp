@@ -239,9 +239,9 @@ TGridSteps SetSteps(const TParameterLimits& limits, TGridSize grid) {
 }
 
 std::string_view CompileSurface(const TDrawingInputs& inputs, TSurfaceFormulas& formulas) {
-    std::string_view message = CompileFormula(inputs.RovX, formulas.X);
-    if (message.empty()) message = CompileFormula(inputs.RovY, formulas.Y);
-    if (message.empty()) message = CompileFormula(inputs.RovZ, formulas.Z);
+    std::string_view message = CompileFormula(inputs.RovX, formulas.X, inputs.Parameters);
+    if (message.empty()) message = CompileFormula(inputs.RovY, formulas.Y, inputs.Parameters);
+    if (message.empty()) message = CompileFormula(inputs.RovZ, formulas.Z, inputs.Parameters);
     return message;
 }
 
@@ -252,7 +252,7 @@ bool TSurfaceSampling::Holds(const TDrawingInputs& inputs) const {
     return Valid && inputs.RovX == TextX && inputs.RovY == TextY && inputs.RovZ == TextZ &&
            SameBits(inputs.Limits.R1, Limits.R1) && SameBits(inputs.Limits.R2, Limits.R2) &&
            SameBits(inputs.Limits.S1, Limits.S1) && SameBits(inputs.Limits.S2, Limits.S2) &&
-           inputs.Options.Grid == Grid;
+           inputs.Options.Grid == Grid && SameParameterValues(inputs.Parameters, Parameters);
 }
 
 void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
@@ -263,6 +263,7 @@ void TSurfaceSampling::Sample(const TDrawingInputs& inputs,
     TextX = inputs.RovX;
     TextY = inputs.RovY;
     TextZ = inputs.RovZ;
+    Parameters.assign(inputs.Parameters.begin(), inputs.Parameters.end());
     Limits = inputs.Limits;
     Grid = inputs.Options.Grid;
     Walk(inputs, cancelled);

@@ -32,7 +32,8 @@ struct TSurfaceFormulas {
     TRpnProgram X, Y, Z;
 };
 
-// Compiles the x, y and z formula in this order; the first message, or "".
+// Compiles the x, y and z formula in this order with the inputs' parameters; the first
+// message, or "".
 std::string_view CompileSurface(const TDrawingInputs& inputs, TSurfaceFormulas& formulas);
 
 // Shown when the parameter ranges need more cells than the grid's limit (CellLimit): equal
@@ -69,7 +70,8 @@ class TSurfaceSampling {
     TSurfaceSampling();
     ~TSurfaceSampling();
 
-    // Whether this holds the surface of exactly these formula texts, parameter limits and grid.
+    // Whether this holds the surface of exactly these formula texts, parameter limits, grid and
+    // values of the scene's parameters.
     bool Holds(const TDrawingInputs& inputs) const;
 
     // Sets the steps, compiles the formulas and walks the grid column by column from (R1, S1),
@@ -111,6 +113,7 @@ class TSurfaceSampling {
     void Walk(const TDrawingInputs& inputs, const std::function<bool()>& cancelled);
 
     std::string TextX, TextY, TextZ;
+    std::vector<TFormulaParameter> Parameters; // the scene's, as sampled
     TParameterLimits Limits;
     TGridSize Grid;
     bool Valid = false;

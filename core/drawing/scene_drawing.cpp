@@ -38,8 +38,8 @@ void DrawComposite(const TDrawingInputs& inputs, TSceneSampling& scene, bool res
     }
     panelCells.resize(static_cast<size_t>(report.Cells));
     bool stopped = false;
-    const TObjectEnd end =
-        scene.SampleObjects(inputs.Objects, inputs.Options, resample, cancelled, stopped);
+    const TObjectEnd end = scene.SampleObjects(inputs.Objects, inputs.Parameters, inputs.Options,
+                                               resample, cancelled, stopped);
     if (stopped) {
         report.Cancelled = true;
         return;

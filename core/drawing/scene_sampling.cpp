@@ -23,6 +23,7 @@ struct TObjectReading {
     const TSceneObject& Object;
     int Object1Based = 0;
     int Field = -1;
+    TFormulaParameters Parameters; // the scene's, which every formula reads
 
     TObjectEnd Message(std::string_view message) const {
         return {message, std::nullopt, {Object1Based, Field}};
@@ -37,7 +38,7 @@ struct TObjectReading {
 std::string_view CompileFields(TObjectReading& reading, std::span<TRpnProgram> programs) {
     for (size_t k = 0; k < programs.size(); ++k) {
         reading.Field = static_cast<int>(k);
-        const std::string_view message = CompileFormula(reading.Text(reading.Field), programs[k]);
+        const std::string_view message = CompileFormula(reading.Text(reading.Field), programs[k], reading.Parameters);
         if (!message.empty()) return message;
     }
     return {};
@@ -85,8 +86,9 @@ double CurveParameter(double r1, double r2, int k, int steps) {
 
 // Which formula gave the walk's message or fault: the first whose compiling or evaluation at
 // the walk's last parameters gives it (evaluations are the same each time), else none.
-int FailedFormula(const TSceneObject& object, const TSamplingEnd& end) {
-    TObjectReading reading{object, 0, -1};
+int FailedFormula(const TSceneObject& object, TFormulaParameters parameters,
+                  const TSamplingEnd& end) {
+    TObjectReading reading{object, 0, -1, parameters};
     std::array<TRpnProgram, 3> programs;
     try {
         if (!CompileFields(reading, programs).empty()) return reading.Field;
@@ -108,6 +110,7 @@ void SampleSurface(TSampledObject& held, TObjectReading& reading, const TSurface
         held.End = reading.Message(message);
         return;
     }
+    inputs.Parameters = reading.Parameters;
     if (!held.Surface) held.Surface = std::make_unique<TSampledSurface>();
     TSampledSurface& surface = *held.Surface;
     surface.Options = inputs.Options;
@@ -119,7 +122,7 @@ void SampleSurface(TSampledObject& held, TObjectReading& reading, const TSurface
     }
     const TSamplingEnd& end = surface.Sampling.Ending();
     reading.Field = end.StepsSet && end.Message != MsgTooManyCells
-                        ? FailedFormula(held.Texts, end)
+                        ? FailedFormula(held.Texts, reading.Parameters, end)
                         : -1;
     if (end.Kind == TSamplingEnd::TKind::Message) held.End = reading.Message(end.Message);
     if (end.Kind == TSamplingEnd::TKind::Fault) held.End = reading.Fault(end.Fault);
@@ -172,10 +175,11 @@ void SamplePoint(TSampledObject& held, TObjectReading& reading) {
 }
 
 // Samples one object into held; wasCancelled set when cancelled.
-void SampleObject(TSampledObject& held, int number, const TSurfaceOptions& options,
-                  const std::function<bool()>& cancelled, bool& wasCancelled) {
+void SampleObject(TSampledObject& held, int number, TFormulaParameters parameters,
+                  const TSurfaceOptions& options, const std::function<bool()>& cancelled,
+                  bool& wasCancelled) {
     held.End = {};
-    TObjectReading reading{held.Texts, number, -1};
+    TObjectReading reading{held.Texts, number, -1, parameters};
     try {
         switch (held.Texts.Kind) {
         case TObjectKind::Surface:
@@ -199,7 +203,7 @@ bool ObjectVisible(const TSceneObject& object) {
 
 std::string_view ReadSurfaceObject(const TSceneObject& object, const TSurfaceOptions& options,
                                    TDrawingInputs& inputs, int& field) {
-    TObjectReading reading{object, 0, -1};
+    TObjectReading reading{object, 0, -1, {}};
     std::string_view message;
     try {
         message = ReadNumberField(reading, SurfaceR1, inputs.Limits.R1);
@@ -225,10 +229,17 @@ std::string_view ReadSurfaceObject(const TSceneObject& object, const TSurfaceOpt
 }
 
 TObjectEnd TSceneSampling::SampleObjects(std::span<const TSceneObject> objects,
+                                         TFormulaParameters parameters,
                                          const TSurfaceOptions& options, bool always,
                                          const std::function<bool()>& cancelled,
                                          bool& wasCancelled) {
     wasCancelled = false;
+    if (!SameParameterValues(parameters, SampledParameters)) {
+        // Every object is sampled anew, also after a drawing cancelled part of the way.
+        for (TSampledObject& held : Sampled)
+            held.Valid = false;
+        SampledParameters.assign(parameters.begin(), parameters.end());
+    }
     Sampled.resize(objects.size());
     for (size_t k = 0; k < objects.size(); ++k) {
         TSampledObject& held = Sampled[k];
@@ -245,7 +256,7 @@ TObjectEnd TSceneSampling::SampleObjects(std::span<const TSceneObject> objects,
             held.Valid = true;
             continue;
         }
-        SampleObject(held, static_cast<int>(k) + 1, options, cancelled, wasCancelled);
+        SampleObject(held, static_cast<int>(k) + 1, parameters, options, cancelled, wasCancelled);
         if (wasCancelled) return {};
         held.Valid = true;
         if (held.End.Failed()) return held.End;

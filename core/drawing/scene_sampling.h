@@ -66,14 +66,15 @@ class TSceneSampling {
     TSurfaceSampling Panel;
 
     // Samples every visible added object whose texts differ from those it was last sampled
-    // from (or every one, when always), object index + 1 being its number in messages'
-    // sources; hidden objects are left out. Stops at the first object whose sampling ends with
-    // a message or a fault, returning how; nothing when every object sampled, or when
+    // from (or every one, when always, or when the parameters' values are not those of the
+    // last sampling), object index + 1 being its number in messages' sources; hidden objects
+    // are left out. Every formula reads the parameters. Stops at the first object whose sampling
+    // ends with a message or a fault, returning how; nothing when every object sampled, or when
     // cancelled() turned true (then cancelled is set, and what was under way is forgotten).
     // The drawing's shading is each surface's.
-    TObjectEnd SampleObjects(std::span<const TSceneObject> objects, const TSurfaceOptions& options,
-                             bool always, const std::function<bool()>& cancelled,
-                             bool& wasCancelled);
+    TObjectEnd SampleObjects(std::span<const TSceneObject> objects, TFormulaParameters parameters,
+                             const TSurfaceOptions& options, bool always,
+                             const std::function<bool()>& cancelled, bool& wasCancelled);
 
     // The objects as sampled last, by their place in the list given; hidden ones have no
     // result (Visible false).
@@ -86,13 +87,16 @@ class TSceneSampling {
 
   private:
     std::vector<TSampledObject> Sampled;
+    // The parameters the objects were sampled with.
+    std::vector<TFormulaParameter> SampledParameters;
     std::unique_ptr<TWork> WorkState;
 };
 
 // Whether the object is drawn: its "visible" field is on.
 bool ObjectVisible(const TSceneObject& object);
 
-// The inputs of an added surface from its texts, views of them (they must outlive the inputs):
+// The inputs of an added surface from its texts, views of them (they must outlive the inputs),
+// without parameters (the caller sets inputs.Parameters):
 // "" with the inputs filled, or a message (Chybne cislo, or MsgBadObjectValue), with the field
 // in field. A number too large for a double raises the overflow fault, with field set first.
 std::string_view ReadSurfaceObject(const TSceneObject& object, const TSurfaceOptions& options,

@@ -2,9 +2,11 @@
 // program.
 #include "core/formula/compiler.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "core/formula/compiler_stages.h"
@@ -83,12 +85,56 @@ uint8_t WordToken(std::string_view formula, size_t begin, size_t end) {
     return 0;
 }
 
+// The token bytes of a scene's parameters: parameter k is ParameterToken + k. Control bytes,
+// which no other token is and no formula's text passes the filter with.
+constexpr uint8_t ParameterToken = 1;
+
+bool IsNameCharacter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || Is(c, ClassDigit);
+}
+
+// The token of the parameter whose name the normalised word formula[begin, end) spells, in
+// either case; 0 when none does.
+uint8_t ParameterWordToken(std::string_view formula, size_t begin, size_t end,
+                           TFormulaParameters parameters) {
+    const size_t count =
+        std::min(parameters.size(), static_cast<size_t>(ParameterTableLimits.MaxParameters));
+    for (size_t k = 0; k < count; ++k) {
+        const std::string_view name = parameters[k].Name;
+        if (name.size() != end - begin) continue;
+        bool same = true;
+        for (size_t j = 0; j < name.size() && same; ++j)
+            same = Normalised(formula[begin + j]) == Normalised(name[j]);
+        if (same) return static_cast<uint8_t>(ParameterToken + k);
+    }
+    return 0;
+}
+
+// The end of the word of letters and digits that begins at begin.
+size_t NameEnd(std::string_view formula, size_t begin) {
+    size_t end = begin + 1;
+    while (end < formula.size() && IsNameCharacter(Normalised(formula[end])))
+        ++end;
+    return end;
+}
+
+// Writes the token of the parameter named by the word at begin; false when it names none.
+bool ParameterWordAt(std::string_view formula, size_t begin, TFormulaParameters parameters,
+                     char* out, size_t& length) {
+    const uint8_t token = ParameterWordToken(formula, begin, NameEnd(formula, begin), parameters);
+    if (token == 0) return false;
+    out[length++] = static_cast<char>(token);
+    return true;
+}
+
 // EncodeFormula's normalising, filter, structure walk, parenthesis count and encoding in one walk
 // (every rejection gives the same message, so checking and encoding together is the same as
 // checking first). Writes the token string to out, which has room for formula.size() bytes (no
 // token is longer than its text); returns false for "Chybny vyraz". Normalises on the fly, so no
-// copy of the text is made.
-bool EncodeInto(std::string_view formula, char* out, size_t& length) {
+// copy of the text is made. A word of letters and digits that is a parameter's name becomes its
+// token; any other word is read as without parameters.
+bool EncodeInto(std::string_view formula, char* out, size_t& length,
+                TFormulaParameters parameters = {}) {
     const size_t n = formula.size();
     length = 0;
     if (n == 0) return false; // an empty formula has nothing to draw
@@ -127,6 +173,9 @@ bool EncodeInto(std::string_view formula, char* out, size_t& length) {
         } else if (Is(c, ClassDigit)) {
             out[length++] = static_cast<char>(c);
             ++i;
+        } else if (!parameters.empty() && c >= 'A' && c <= 'Z' &&
+                   ParameterWordAt(formula, i, parameters, out, length)) {
+            i = NameEnd(formula, i);
         } else if (Is(c, ClassStartLetter)) {
             size_t end = i + 1;
             while (end < n && Is(Normalised(formula[end]), ClassWordLetter))
@@ -264,7 +313,8 @@ class TShuntingYard {
 };
 
 // The compilation proper, on a token string.
-std::string_view CompileTokens(std::string_view tokens, TRpnProgram& program) {
+std::string_view CompileTokens(std::string_view tokens, TRpnProgram& program,
+                               TFormulaParameters parameters = {}) {
     TShuntingYard yard;
     size_t p = 0;
     for (;;) {
@@ -281,6 +331,9 @@ std::string_view CompileTokens(std::string_view tokens, TRpnProgram& program) {
             fits = yard.Append('$', PiValue);
         } else if (Is(s, ClassVariable)) {
             fits = yard.Append(s, 0);
+        } else if (s >= ParameterToken && s - ParameterToken < std::ssize(parameters)) {
+            // A parameter is its value written in: the code folds it as any other number.
+            fits = yard.Append('$', parameters[s - ParameterToken].Value);
         } else if (s == '(') {
             fits = yard.Push('(');
         } else if (s == ')') {
@@ -319,6 +372,11 @@ TScannedSymbol ScanSymbol(std::string_view tokens, int p) {
 }
 
 std::string_view CompileFormula(std::string_view formula, TRpnProgram& program) {
+    return CompileFormula(formula, program, {});
+}
+
+std::string_view CompileFormula(std::string_view formula, TRpnProgram& program,
+                                TFormulaParameters parameters) {
     // The token string is never longer than the text: texts up to LocalCapacity characters
     // are encoded into a local buffer, so ordinary formulas compile without allocating.
     constexpr size_t LocalCapacity = 1024;
@@ -330,6 +388,6 @@ std::string_view CompileFormula(std::string_view formula, TRpnProgram& program) 
         buffer = longText.data();
     }
     size_t length = 0;
-    if (!EncodeInto(formula, buffer, length)) return MsgCompileBadExpression;
-    return CompileTokens(std::string_view(buffer, length), program);
+    if (!EncodeInto(formula, buffer, length, parameters)) return MsgCompileBadExpression;
+    return CompileTokens(std::string_view(buffer, length), program, parameters);
 }

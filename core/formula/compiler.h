@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/formula/formula_parameters.h"
 #include "core/formula/functions.h"
 
 // One entry of a compiled program: a one-byte tag and a value.
@@ -27,3 +28,12 @@ using TRpnProgram = std::array<TRpnItem, RpnProgramSize>;
 // writes past the program or its operator stack; ordinary formulas (up to 1024 characters)
 // compile without allocating.
 std::string_view CompileFormula(std::string_view formula, TRpnProgram& program);
+
+// The same with a scene's parameters: a word of letters and digits that is a parameter's name
+// (in either case) reads as a number item holding its value, exactly as if that number were
+// written in; k, n, t, x, y and z so named carry the value instead of 0. Every other word reads
+// as without parameters, and without any the result is the one above, byte for byte. The
+// names are taken as given (ParameterTableProblem checks them); only the first
+// MaxParameters count.
+std::string_view CompileFormula(std::string_view formula, TRpnProgram& program,
+                                TFormulaParameters parameters);

@@ -492,8 +492,8 @@ TSavedSurface SampleForFile(const TDrawingInputs& inputs, TSceneSampling& scene)
     saved.Fault = sampling.Ending().Kind == TSamplingEnd::TKind::Fault;
     if (!saved.Message.empty() || !HasVisibleObject(inputs.Objects)) return saved;
     bool cancelled = false;
-    const TObjectEnd end =
-        scene.SampleObjects(inputs.Objects, inputs.Options, false, {}, cancelled);
+    const TObjectEnd end = scene.SampleObjects(inputs.Objects, inputs.Parameters, inputs.Options,
+                                               false, {}, cancelled);
     if (!end.Failed()) return saved;
     saved.Source = end.Source;
     saved.Fault = end.Fault.has_value();

@@ -8,11 +8,15 @@
 #include <unistd.h>
 #include <utility>
 
+#include "core/drawing/scene_parameters.h"
 #include "core/scene/text_checks.h"
 
 namespace {
 
 constexpr std::string_view Blanks = " \t";
+
+// The name of a parameter's line.
+constexpr std::string_view ParameterLineName = "param";
 
 std::string_view Trim(std::string_view text) {
     const size_t first = text.find_first_not_of(Blanks);
@@ -205,6 +209,7 @@ class TSceneReader {
         if (!parsed) return reason;
         const auto& [name, value] = *parsed;
         if (!Scene.Objects.empty()) return TakeField(name, value, number);
+        if (name == ParameterLineName) return TakeParameter(value, number);
         if (const std::optional<TSceneChoice> choice = FindChoice(name))
             return TakeChoice(*choice, value, number);
         return TakeInput(name, value, number);
@@ -237,7 +242,8 @@ class TSceneReader {
         const std::optional<int> index = FindObjectField(object.Kind, name);
         if (!index) {
             // "alpha" or "hiding" here was meant for the scene; "fx" for another kind.
-            if ((FindChoice(name) || FindInputByOption(name)) && !IsObjectFieldName(name))
+            if ((FindChoice(name) || FindInputByOption(name) || name == ParameterLineName) &&
+                !IsObjectFieldName(name))
                 return std::string(name) +
                        ": the scene's inputs and choices come before the first section";
             return "unknown name \"" + PrintableText(name) + "\" in [" +
@@ -264,6 +270,36 @@ class TSceneReader {
         if (!ReadSceneChoice(choice, value, Scene.Options))
             return std::string(name) + ": " + NotAChoice(choice, "'" + PrintableText(value) + "'");
         given = number;
+        return {};
+    }
+
+    // "NAME VALUE MIN MAX [STEP]", the words apart by blanks.
+    std::string TakeParameter(std::string_view value, int number) {
+        const std::string reason = ReadParameterLine(value, number);
+        return reason.empty() ? reason : std::string(ParameterLineName) + ": " + reason;
+    }
+
+    std::string ReadParameterLine(std::string_view value, int number) {
+        std::vector<std::string_view> words;
+        for (std::string_view rest = Trim(value); !rest.empty(); rest = Trim(rest)) {
+            const size_t end = rest.find_first_of(Blanks);
+            words.push_back(rest.substr(0, end));
+            rest = end == rest.npos ? std::string_view{} : rest.substr(end);
+        }
+        if (words.size() < 4 || words.size() > 5)
+            return "not NAME VALUE MIN MAX (and a STEP): '" + PrintableText(value) + "'";
+        if (Scene.Parameters.size() >= static_cast<size_t>(ParameterTableLimits.MaxParameters))
+            return "more than " + std::to_string(ParameterTableLimits.MaxParameters) +
+                   " parameters";
+        TFormulaParameter parameter;
+        const std::string reason =
+            ReadParameterTexts(words[0], std::span(words).subspan(1), parameter);
+        if (!reason.empty()) return reason;
+        if (const std::optional<size_t> first = FindParameter(Scene.Parameters, parameter.Name))
+            return parameter.Name + " is declared twice (first on line " +
+                   std::to_string(Scene.ParameterLines[*first]) + ")";
+        Scene.Parameters.push_back(std::move(parameter));
+        Scene.ParameterLines.push_back(number);
         return {};
     }
 
@@ -347,7 +383,7 @@ std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error)
 }
 
 std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options,
-                      std::span<const TSceneObject> objects) {
+                      std::span<const TSceneObject> objects, TFormulaParameters parameters) {
     std::string text = "# linpersp scene: the inputs of a drawing, as typed into the control "
                        "panel\n";
     for (const TInputField& field : InputFields)
@@ -361,6 +397,13 @@ std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options,
         text += "hiding = " + std::string(HidingText(options.Hiding)) + "\n";
     if (options.Axes != defaults.Axes)
         text += "axes = " + std::string(SwitchText(options.Axes)) + "\n";
+    for (const TFormulaParameter& parameter : parameters) {
+        text += std::string(ParameterLineName) + " = " + parameter.Name;
+        for (const double number : {parameter.Value, parameter.Min, parameter.Max})
+            text += " " + ParameterNumberText(number);
+        if (parameter.Step != 0) text += " " + ParameterNumberText(parameter.Step);
+        text += "\n";
+    }
     for (const TSceneObject& object : objects) {
         text += "\n[" + std::string(ObjectKindName(object.Kind)) + "]\n";
         const std::span<const TObjectField> fields = ObjectFields(object.Kind);
@@ -371,8 +414,9 @@ std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options,
 }
 
 std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts,
-                           const TSurfaceOptions& options, std::span<const TSceneObject> objects) {
-    const std::string text = SceneText(texts, options, objects);
+                           const TSurfaceOptions& options, std::span<const TSceneObject> objects,
+                           TFormulaParameters parameters) {
+    const std::string text = SceneText(texts, options, objects, parameters);
     return WriteOutputFile(target, [&](std::FILE* file) {
         return std::fwrite(text.data(), 1, text.size(), file) == text.size();
     });

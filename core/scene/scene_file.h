@@ -9,7 +9,10 @@
 // a byte that is not UTF-8 or a leading double quote, is written in double quotes with the
 // escapes \\ \" and \xHH. Names the file leaves out keep the defaults. Five more names set
 // the drawing's choices: "grid = 160x40", "mesh = 4", "shade = on" (or off), "hiding = exact"
-// (or order) and "axes = on" (or off).
+// (or order) and "axes = on" (or off). Each of the scene's parameters is one line
+// "param = NAME VALUE MIN MAX" or "param = NAME VALUE MIN MAX STEP" (at most
+// ParameterTableLimits.MaxParameters), the numbers as the panel reads them; every formula of
+// the scene may use the names.
 //
 // The objects a scene adds follow, each a section: a line "[surface]", "[curve]" or "[point]"
 // and then "name = value" lines of its kind's fields (scene_objects.h), values written as
@@ -61,6 +64,8 @@ struct TScene {
     // For each object, the line that gave each of its fields (by the kind's fields), 0 for
     // none: the numbers and formulas are read by the drawing, which names the field.
     std::vector<std::vector<int>> ObjectLines;
+    std::vector<TFormulaParameter> Parameters; // the scene's parameters, in its order
+    std::vector<int> ParameterLines;           // the line that declared each
 };
 
 // Reads a scene from a file's text; fileName only names it in messages. An unknown name, a
@@ -69,8 +74,10 @@ struct TScene {
 // error set to "FILE:LINE: reason"; so do an unknown section, a name that is not a field of
 // its section's kind, a field given twice in one section, a structural value its field does
 // not take ("FILE:LINE: front: not a colour: 'red' (#rrggbb)"), an input or choice after the
-// first section, and more than MaxAddedObjects sections. Formulas and numbers of objects are
-// not read here.
+// first section, and more than MaxAddedObjects sections; and a parameter's line whose name,
+// numbers or range is refused ("FILE:LINE: param: the value 3 is outside 0 to 2"), a name
+// declared twice, more than MaxParameters, or a parameter after the first section. Formulas
+// and numbers of objects are not read here.
 std::optional<TScene> ReadSceneText(std::string_view text, std::string_view fileName,
                                     std::string& error);
 
@@ -83,12 +90,16 @@ std::optional<TScene> ReadSceneFile(const std::string& path, std::string& error)
 // differ from their defaults; then each object after a blank line, "[kind]" and every field
 // of its kind in the kind's order, read back exactly as well where each structural field
 // holds a value its field takes (CheckObjectField). Without objects and with the default
-// choices, the fourteen lines after the heading comment alone.
+// choices, the fourteen lines after the heading comment alone. The parameters follow the
+// choices, one "param = ..." line each, their numbers written to be read back exactly
+// (ParameterNumberText); the step only where it is not 0.
 std::string SceneText(const TPanelTexts& texts, const TSurfaceOptions& options = {},
-                      std::span<const TSceneObject> objects = {});
+                      std::span<const TSceneObject> objects = {},
+                      TFormulaParameters parameters = {});
 
-// Writes SceneText(texts, options, objects) through a safe write (output_file.h): "" or a one-line
-// reason.
+// Writes SceneText(texts, options, objects, parameters) through a safe write (output_file.h): "" or
+// a one-line reason.
 std::string WriteSceneFile(const TOutputTarget& target, const TPanelTexts& texts,
                            const TSurfaceOptions& options = {},
-                           std::span<const TSceneObject> objects = {});
+                           std::span<const TSceneObject> objects = {},
+                           TFormulaParameters parameters = {});

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/drawing/scene_parameters.h"
 #include "core/scene/scene_file.h"
 #include "core/scene/text_checks.h"
 
@@ -84,6 +85,9 @@ std::optional<size_t> FindName(std::string_view name) {
     return std::nullopt;
 }
 
+// The pair of a link that declares a parameter.
+constexpr std::string_view ParameterPairName = "param";
+
 void AppendPair(std::string& fragment, std::string_view name, std::string_view value) {
     if (!fragment.empty()) fragment += '&';
     AppendEncoded(fragment, name);
@@ -99,6 +103,7 @@ class TFragmentReader {
         if (const std::optional<TObjectKind> kind = ObjectKindOfName(name))
             return BeginObject(pair, *kind, value);
         if (!Scene.Objects.empty()) return TakeField(name, value);
+        if (name == ParameterPairName) return TakeParameter(value);
         const std::optional<size_t> index = FindName(name);
         if (!index) return "the link names " + Quoted(name) + ", which is no input or choice";
         const std::string known(NameAt(*index));
@@ -121,6 +126,33 @@ class TFragmentReader {
     static constexpr const char* NotText =
         "is not text: a control character or a byte that is not UTF-8";
 
+    // "NAME:VALUE:MIN:MAX" or "NAME:VALUE:MIN:MAX:STEP".
+    std::string TakeParameter(const std::string& value) {
+        const std::string known = "the link's param " + Quoted(value);
+        if (!IsPlainText(value)) return "the link's param " + std::string(NotText);
+        std::vector<std::string_view> parts;
+        for (std::string_view rest = value;;) {
+            const size_t colon = rest.find(':');
+            parts.push_back(rest.substr(0, colon));
+            if (colon == rest.npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+        if (parts.size() < 4 || parts.size() > 5)
+            return known + " is not NAME:VALUE:MIN:MAX (and :STEP)";
+        if (Scene.Parameters.size() >= static_cast<size_t>(ParameterTableLimits.MaxParameters))
+            return "the link declares more than " +
+                   std::to_string(ParameterTableLimits.MaxParameters) + " parameters";
+        TFormulaParameter parameter;
+        if (std::string wrong =
+                ReadParameterTexts(parts[0], std::span(parts).subspan(1), parameter);
+            !wrong.empty())
+            return known + ": " + wrong;
+        if (FindParameter(Scene.Parameters, parameter.Name))
+            return "the link declares " + parameter.Name + " twice";
+        Scene.Parameters.push_back(std::move(parameter));
+        return {};
+    }
+
     std::string BeginObject(std::string_view pair, TObjectKind kind, const std::string& value) {
         if (!value.empty()) return "the link's " + Quoted(pair) + " begins an object: no value";
         if (Scene.Objects.size() >= static_cast<size_t>(MaxAddedObjects))
@@ -137,7 +169,7 @@ class TFragmentReader {
         TSceneObject& added = Scene.Objects.back();
         const std::optional<int> index = FindObjectField(added.Kind, name);
         if (!index) {
-            if (FindName(name) && !IsObjectFieldName(name))
+            if ((FindName(name) || name == ParameterPairName) && !IsObjectFieldName(name))
                 return "the link gives " + Quoted(name) +
                        " after its first object: the inputs and choices come first";
             return "the link's " + object + " has no field " + Quoted(name) + " (its fields are " +
@@ -167,7 +199,7 @@ class TFragmentReader {
 } // namespace
 
 std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& options,
-                          std::span<const TSceneObject> objects) {
+                          std::span<const TSceneObject> objects, TFormulaParameters parameters) {
     const TPanelTexts defaults;
     std::string fragment;
     for (const TInputField& field : InputFields) {
@@ -185,6 +217,13 @@ std::string ShareFragment(const TPanelTexts& texts, const TSurfaceOptions& optio
         AppendPair(fragment, ChoiceName(TSceneChoice::Hiding), HidingText(options.Hiding));
     if (options.Axes != choices.Axes)
         AppendPair(fragment, ChoiceName(TSceneChoice::Axes), SwitchText(options.Axes));
+    for (const TFormulaParameter& parameter : parameters) {
+        std::string value = parameter.Name;
+        for (const double number : {parameter.Value, parameter.Min, parameter.Max})
+            value += ":" + ParameterNumberText(number);
+        if (parameter.Step != 0) value += ":" + ParameterNumberText(parameter.Step);
+        AppendPair(fragment, ParameterPairName, value);
+    }
     for (size_t index = 0; index < objects.size(); ++index) {
         const TSceneObject& object = objects[index];
         AppendPair(fragment, ObjectKindName(object.Kind), "");

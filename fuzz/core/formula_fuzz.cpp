@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes as a formula compile to a program or a message, and evaluate to a
 // value, a message or a floating-point fault, without touching memory outside their arrays.
-// A program holds at most 255 items, so at most 127 powers of up to some 300 us each with the
-// sanitizers and the fuzzer's tracing: the four evaluations of an input take well under a
-// second, and a timeout means a hang.
+// With a scene's parameters a formula compiles as well, and one that compiles without them and
+// names none of them compiles to the same program. A program holds at most 255 items, so at most
+// 127 powers of up to some 300 us each with the sanitizers and the fuzzer's tracing: the four
+// evaluations of an input take well under a second, and a timeout means a hang.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -59,10 +60,42 @@ void EvaluateAt(const TRpnProgram& program, double r, double s) {
     }
 }
 
+// Parameters no formula that compiles without them can name: Q and W start no word there.
+const TFormulaParameter Unnamed[] = {{"q", 3, 0, 4, 0}, {"w2", -2, -3, 3, 0}};
+// And parameters such formulas do name.
+const TFormulaParameter Named[] = {{"t", 0.5, 0, 1, 0}, {"Amp", -1e300, -1e300, 1, 0}};
+
+// The formula compiled with the parameters: a compile message, or a program to evaluate.
+void CompileWithParameters(std::string_view formula, TFormulaParameters parameters) {
+    TRpnProgram program;
+    try {
+        const std::string_view message = CompileFormula(formula, program, parameters);
+        if (!message.empty()) {
+            Require(message == MsgCompileBadExpression || message == MsgCompileBadNumber);
+            return;
+        }
+    } catch (const TFloatFault& fault) {
+        Require(fault.Kind() == TFloatFaultKind::Overflow);
+        return;
+    }
+    CheckProgram(program);
+    EvaluateAt(program, 1.5, -2.25);
+}
+
+bool SamePrograms(const TRpnProgram& a, const TRpnProgram& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Tag != b[i].Tag ||
+            std::bit_cast<uint64_t>(a[i].Value) != std::bit_cast<uint64_t>(b[i].Value))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view formula(reinterpret_cast<const char*>(data), size);
+    CompileWithParameters(formula, Named);
     TRpnProgram program;
     std::string_view message;
     try {
@@ -81,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(EncodeFormula(formula) != MsgCompileBadExpression);
     CheckProgram(program);
+    TRpnProgram withUnnamed;
+    Require(CompileFormula(formula, withUnnamed, Unnamed).empty());
+    Require(SamePrograms(program, withUnnamed));
     const TRpnProgram compiled = program;
     const double pairs[][2] = {{0, 0}, {1.5, -2.25}, {6.28, 3.14}, {-1e300, 1e-300}};
     for (const auto& pair : pairs)

@@ -51,6 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(grid.R >= 1 && grid.R <= MaxGridSide && grid.S >= 1 && grid.S <= MaxGridSide);
     Require(run->Options.Mesh >= EveryEdge);
     Require(!run->Surface || run->Frames == 0);
+    // The parameters form a sound table; an animation's frames and ends lie in its range.
+    Require(ParameterTableProblem(run->Parameters).empty());
+    if (run->Animation) {
+        Require(run->Frames >= 1 && run->Frames <= MaxAnimationFrames);
+        Require(run->Animation->Parameter < run->Parameters.size());
+        const TFormulaParameter& animated = run->Parameters[run->Animation->Parameter];
+        for (const double end : {run->Animation->From, run->Animation->To})
+            Require(end >= animated.Min && end <= animated.Max);
+    }
     Require(run->Output.has_value() || run->Numbered.has_value() || run->Info);
     if (run->Numbered) Require(!run->Numbered->Name(3599).empty());
     // One object for each option that adds one, each with a text for every field of its kind

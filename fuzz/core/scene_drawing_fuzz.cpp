@@ -2,7 +2,8 @@
 // or without axes, to a picture or a message or a fault, without touching memory outside the
 // arrays, and, after a message, with the picture holding only the background.
 //
-// The input is lines. The first holds letters: "e" for the exact hiding, "a" for the axes.
+// The input is lines. The first holds letters: "e" for the exact hiding, "a" for the axes, "p"
+// for the parameters t = 0.5 and w2 = -2, which every formula may then use.
 // Then the view: the horizontal angle, the vertical angle, the distance. Then the panel's x, y
 // and z formulas. Then up to three objects, each a line "s", "c" or "p" (surface, curve,
 // point) followed by its fields in the order of its kind's table, as far as the input goes.
@@ -117,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     inputs.Options = scene.Options;
     inputs.Objects = scene.Objects;
+    static const std::vector<TFormulaParameter> parameters{{"t", 0.5, 0, 1, 0},
+                                                           {"w2", -2, -3, 3, 0}};
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (input.substr(0, input.find('\n')).find('p') != std::string_view::npos)
+        inputs.Parameters = parameters;
     Picture.PrepareImage(120, 100);
     static TSceneSampling sampling;
     TRecordingHost host;

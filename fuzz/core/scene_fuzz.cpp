@@ -20,6 +20,8 @@ void Require(bool condition) {
 // Every object has one text for each field of its kind, the structural ones values of their
 // kinds, and a line for each field.
 void RequireWellFormed(const TScene& scene) {
+    Require(ParameterTableProblem(scene.Parameters).empty());
+    Require(scene.ParameterLines.size() == scene.Parameters.size());
     Require(scene.Objects.size() <= static_cast<size_t>(MaxAddedObjects));
     Require(scene.ObjectLines.size() == scene.Objects.size());
     for (size_t k = 0; k < scene.Objects.size(); ++k) {
@@ -34,7 +36,8 @@ void RequireWellFormed(const TScene& scene) {
 // The link gives the scene back, or refuses it for its length or for a text that a link
 // cannot carry (a control character, a byte that is not UTF-8), which a scene file can.
 void RequireLinkRoundTrip(const TScene& scene) {
-    const std::string fragment = ShareFragment(scene.Texts, scene.Options, scene.Objects);
+    const std::string fragment =
+        ShareFragment(scene.Texts, scene.Options, scene.Objects, scene.Parameters);
     std::string error;
     const std::optional<TSharedScene> shared = ReadShareFragment(fragment, error);
     if (!shared) {
@@ -45,6 +48,7 @@ void RequireLinkRoundTrip(const TScene& scene) {
     Require(shared->Texts.Text == scene.Texts.Text);
     Require(shared->Options == scene.Options);
     Require(shared->Objects == scene.Objects);
+    Require(shared->Parameters == scene.Parameters);
 }
 
 } // namespace
@@ -64,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(error.empty());
     RequireWellFormed(*scene);
     std::string again;
-    const std::optional<TScene> reread =
-        ReadSceneText(SceneText(scene->Texts, scene->Options, scene->Objects), "saved", again);
+    const std::optional<TScene> reread = ReadSceneText(
+        SceneText(scene->Texts, scene->Options, scene->Objects, scene->Parameters), "saved", again);
     Require(reread.has_value());
     Require(reread->Texts.Text == scene->Texts.Text);
     Require(reread->Options == scene->Options);
     Require(reread->Objects == scene->Objects);
+    Require(reread->Parameters == scene->Parameters);
     RequireLinkRoundTrip(*scene);
     return 0;
 }

@@ -98,4 +98,39 @@ TEST(ExamplesTest, EachSceneShowsEveryObjectWholeInItsColours) {
     EXPECT_GE(scenes, 4);
 }
 
+TEST(ExamplesTest, EachParameterExampleDrawsWholeAcrossItsRange) {
+    static TPicture picture;
+    picture.PrepareImage(PictureWidth, PictureHeight);
+    static TSceneSampling scene;
+    ASSERT_GE(ParameterExamples().size(), 2u);
+    for (const TExample& example : ParameterExamples()) {
+        SCOPED_TRACE(example.Name);
+        const TPanelTexts texts = TextsOf(example);
+        TPictureWindow window;
+        EXPECT_EQ(SetY2(texts, window, PictureWidth, PictureHeight), texts[TEdit::Y2]);
+        std::vector<TFormulaParameter> parameters = ParametersOf(example);
+        ASSERT_FALSE(parameters.empty());
+        EXPECT_EQ(ParameterTableProblem(parameters), "");
+        TDrawingInputs inputs;
+        ASSERT_EQ(ReadParameters(texts, inputs), std::nullopt);
+        inputs.Parameters = parameters;
+        std::vector<int> fronts;
+        for (const double value : {parameters[0].Min, parameters[0].Value, parameters[0].Max}) {
+            SCOPED_TRACE(value);
+            parameters[0].Value = value;
+            TNoWindowHost host;
+            TDrawingReport report;
+            DrawScene(inputs, scene, picture, host, report);
+            EXPECT_EQ(report.Message, "");
+            EXPECT_TRUE(SeenWhole(picture, 5));
+            const int front = CountColour(picture, FrontColor);
+            EXPECT_GT(front, PictureWidth * PictureHeight / 20);
+            EXPECT_GT(front, CountColour(picture, BackColor));
+            fronts.push_back(front);
+        }
+        // The value changes the surface, not only its place.
+        EXPECT_NE(fronts[0], fronts[2]);
+    }
+}
+
 } // namespace
