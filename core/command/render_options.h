@@ -12,6 +12,7 @@
 #include "core/output/picture_format.h"
 #include "core/output/picture_output.h"
 #include "core/output/surface_files.h"
+#include "core/output/video_format.h"
 
 // Where an input's text came from, for messages: an option, or a scene file's line.
 struct TInputSource {
@@ -91,6 +92,7 @@ struct TDrawingRun {
     std::optional<TSurfaceFormat> Surface; // the sampled surface as a 3D file, not a picture
     int Frames = 0;                        // --turntable, else 0
     std::optional<TNumberedName> Numbered; // the turntable's frames as numbered files
+    std::optional<TVideoFormat> Video;     // the turntable's frames as a video
     TAfterFault AfterFault = TAfterFault::KeepFile;
     bool Info = false;
 };
