@@ -25,7 +25,8 @@ namespace {
 // from them anyway (a mean difference of 3.8 levels where the conversion alone has 3.7, at
 // the encoder's default of 23 some 4.1), and the preset "faster" encodes 500x500 at some 300
 // frames a second in smaller files than "veryfast". VP9: libvpx's real-time mode at a
-// constant quality (no bit rate), about as close, ten times as fast as its "good" mode.
+// constant quality (no bit rate), ten times as fast as its "good" mode; at CRF 24, as its
+// frames between key frames keep small pictures' dense edges as well as H.264's.
 struct TEncoderChoice {
     TVideoFormat Format;
     const char* Container; // libavformat's name
@@ -35,7 +36,7 @@ struct TEncoderChoice {
 
 constexpr TEncoderChoice EncoderChoices[] = {
     {TVideoFormat::Mp4, "mp4", "libx264", "preset=faster:crf=18"},
-    {TVideoFormat::Webm, "webm", "libvpx-vp9", "deadline=realtime:cpu-used=8:crf=32:row-mt=1"},
+    {TVideoFormat::Webm, "webm", "libvpx-vp9", "deadline=realtime:cpu-used=8:crf=24:row-mt=1"},
 };
 
 const TEncoderChoice& ChoiceOf(TVideoFormat format) {
@@ -201,6 +202,8 @@ struct TVideoAnimation::TEncoder {
             const int received = avcodec_receive_packet(Codec, Packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
             if (received < 0) return Fail("cannot encode a frame", received);
+            // Every frame lasts one frame's time: without it the MP4's last frame has none.
+            if (Packet->duration == 0) Packet->duration = 1;
             av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
             Packet->stream_index = Stream->index;
             const int written = av_interleaved_write_frame(Container, Packet);
