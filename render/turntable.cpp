@@ -420,8 +420,8 @@ int RunTurntable(const TDrawingRun& run, bool progress) {
         std::fprintf(stderr, "%s\n", readEnd.Message.c_str());
         return 1;
     }
-    if (run.Video && !VideoAvailable()) {
-        std::fprintf(stderr, "linpersp-render: %s\n", TVideoWriter().Begin(nullptr, {}).c_str());
+    if (const std::string reason = run.Video ? VideoUnavailable() : ""; !reason.empty()) {
+        std::fprintf(stderr, "linpersp-render: %s\n", reason.c_str());
         return 2;
     }
     TOutputFile output;

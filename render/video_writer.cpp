@@ -15,14 +15,14 @@
 
 #ifndef LINPERSP_VIDEO
 
-bool VideoAvailable() { return false; }
-
-TVideoWriter::~TVideoWriter() = default;
-
-std::string TVideoWriter::Begin(std::FILE*, const TVideoSettings&) {
+std::string VideoUnavailable() {
     return "this build of linpersp-render cannot write video: it was built without FFmpeg's "
            "libraries (libavcodec, libavformat, libswscale, libavutil)";
 }
+
+TVideoWriter::~TVideoWriter() = default;
+
+std::string TVideoWriter::Begin(std::FILE*, const TVideoSettings&) { return VideoUnavailable(); }
 
 std::string TVideoWriter::AddFrame(const TPicture&) { return "the video was not begun"; }
 
@@ -95,7 +95,11 @@ struct TReason {
 
 } // namespace
 
-bool VideoAvailable() { return true; }
+std::string VideoUnavailable() {
+    std::string failure;
+    Module(failure);
+    return failure;
+}
 
 TVideoWriter::~TVideoWriter() {
     std::string failure;

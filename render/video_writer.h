@@ -10,13 +10,13 @@
 #include "core/output/video_animation.h"
 #include "core/raster/picture.h"
 
-// Whether this build writes videos at all (it found FFmpeg's libraries).
-bool VideoAvailable();
+// "" when videos can be written: this build found FFmpeg's libraries and the video module
+// loads (the first call loads it); else why not, in one line.
+std::string VideoUnavailable();
 
 // One video, as TVideoAnimation writes it: Begin, AddFrame for every frame, End, each ""
 // on success, else a one-line reason; after a failure the stream's content is to be discarded.
-// Begin's reason tells, too, a build without the libraries ("this build of linpersp-render
-// cannot write video: ...") and a module that cannot be loaded.
+// Begin's reason tells, too, what VideoUnavailable tells.
 class TVideoWriter {
   public:
     TVideoWriter() = default;
