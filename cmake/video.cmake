@@ -33,7 +33,10 @@ set_target_properties(linpersp_video_module PROPERTIES
 target_link_options(linpersp_video_module PRIVATE -Wl,--exclude-libs,ALL)
 
 include(GNUInstallDirs)
-set(LINPERSP_VIDEO_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/linpersp)
+# A folder of the package's own for what only its programs load. Not under lib/, where the
+# Debian package would call ldconfig on installing and removing, and apt would keep a record of
+# it after a removal.
+set(LINPERSP_VIDEO_MODULE_DIR ${CMAKE_INSTALL_LIBEXECDIR}/linpersp)
 install(TARGETS linpersp_video_module LIBRARY DESTINATION ${LINPERSP_VIDEO_MODULE_DIR})
 # Where an installed program finds it: from its own folder.
 file(RELATIVE_PATH linpersp_from_bin /${CMAKE_INSTALL_BINDIR} /${LINPERSP_VIDEO_MODULE_DIR})

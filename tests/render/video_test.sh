@@ -131,7 +131,7 @@ printf 'old video' >"$WORK/alone/keep.mp4"
 "$WORK/alone/linpersp-render" --turntable 2 -o "$WORK/alone/keep.mp4" 2>"$WORK/stderr"
 same "without its module: exit 2" 2 $?
 same "without its module: told where it was looked for" \
-    "linpersp-render: cannot load the video writer: linpersp-video.so is neither in $WORK/alone/ nor in $WORK/alone/../lib/linpersp" \
+    "linpersp-render: cannot load the video writer: linpersp-video.so is neither in $WORK/alone/ nor in $WORK/alone/../libexec/linpersp" \
     "$(cat "$WORK/stderr")"
 check "without its module: the old file stays" test "$(cat "$WORK/alone/keep.mp4")" = "old video"
 "$WORK/alone/linpersp-render" -o "$WORK/alone/x.png"
