@@ -126,7 +126,9 @@ class TSharedSlots {
     }
 
     // The words of a slot that Store(slot, picture) filled.
-    uint32_t* Words(int slot) const { return reinterpret_cast<uint32_t*>(Memory + SlotBytes * slot); }
+    uint32_t* Words(int slot) const {
+        return reinterpret_cast<uint32_t*>(Memory + SlotBytes * slot);
+    }
 
     void Load(int slot, TIndexedPicture& frame) const {
         const uint8_t* at = Memory + SlotBytes * slot;
@@ -327,7 +329,7 @@ class TFrameGatherer {
     bool EndGif() { return Gif.End(); }
 
     std::string BeginVideo(std::FILE* file) {
-        const TVideoSettings settings{*Run.Video,      Run.Size.Width, Run.Size.Height,
+        const TVideoSettings settings{*Run.Video,       Run.Size.Width,  Run.Size.Height,
                                       100 / FrameDelay, BackgroundColor, VideoThreads};
         return Video.Begin(file, settings);
     }
@@ -387,8 +389,7 @@ std::string CannotWriteVideo(const TDrawingRun& run, const std::string& reason) 
 }
 
 // Ends the video when every frame came, and puts it in place; else it is discarded.
-int EndVideo(const TDrawingRun& run, TFrameGatherer& gatherer, TOutputFile& output,
-             bool complete) {
+int EndVideo(const TDrawingRun& run, TFrameGatherer& gatherer, TOutputFile& output, bool complete) {
     if (!gatherer.VideoError.empty()) {
         output.Discard();
         gatherer.Report(2, "linpersp-render: " + CannotWriteVideo(run, gatherer.VideoError));

@@ -22,13 +22,17 @@ std::string VideoUnavailable() {
 
 TVideoWriter::~TVideoWriter() = default;
 
-std::string TVideoWriter::Begin(std::FILE*, const TVideoSettings&) { return VideoUnavailable(); }
+std::string TVideoWriter::Begin(std::FILE*, const TVideoSettings&) {
+    return VideoUnavailable();
+}
 
-std::string TVideoWriter::AddFrame(const TPicture&) { return "the video was not begun"; }
+std::string TVideoWriter::AddFrame(const uint32_t*, int, int) {
+    return "the video was not begun";
+}
 
-std::string TVideoWriter::AddFrame(const uint32_t*, int, int) { return "the video was not begun"; }
-
-std::string TVideoWriter::End() { return "the video was not begun"; }
+std::string TVideoWriter::End() {
+    return "the video was not begun";
+}
 
 #else
 
@@ -43,15 +47,16 @@ std::string ProgramFolder() {
     if (length <= 0) return {};
     const std::string_view program(path.data(), static_cast<size_t>(length));
     const size_t slash = program.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
+    return slash == std::string_view::npos ? std::string()
+                                           : std::string(program.substr(0, slash + 1));
 }
 
 // Loads the module once: its calls, or nothing with the reason.
 const TVideoModuleCalls* LoadModule(std::string& failure) {
     const std::string folder = ProgramFolder();
-    const std::array<std::string, 2> places{
-        folder + std::string(ModuleName),
-        folder + LINPERSP_VIDEO_MODULE_FROM_BIN + "/" + std::string(ModuleName)};
+    const std::array<std::string, 2> places{folder + std::string(ModuleName),
+                                            folder + LINPERSP_VIDEO_MODULE_FROM_BIN + "/" +
+                                                std::string(ModuleName)};
     void* module = nullptr;
     std::string reasons;
     for (const std::string& place : places) {
@@ -119,14 +124,6 @@ std::string TVideoWriter::Begin(std::FILE* file, const TVideoSettings& settings)
     return reason.Take();
 }
 
-std::string TVideoWriter::AddFrame(const TPicture& frame) {
-    const size_t width = static_cast<size_t>(frame.Width());
-    Pixels.resize(width * static_cast<size_t>(frame.Height()));
-    for (int y = 0; y < frame.Height(); ++y)
-        frame.RowAsXrgb(y, Pixels.data() + width * static_cast<size_t>(y));
-    return AddFrame(Pixels.data(), frame.Width(), frame.Height());
-}
-
 std::string TVideoWriter::AddFrame(const uint32_t* pixels, int width, int height) {
     std::string failure;
     const TVideoModuleCalls* calls = Module(failure);
@@ -149,3 +146,11 @@ std::string TVideoWriter::End() {
 }
 
 #endif
+
+std::string TVideoWriter::AddFrame(const TPicture& frame) {
+    const size_t width = static_cast<size_t>(frame.Width());
+    Pixels.resize(width * static_cast<size_t>(frame.Height()));
+    for (int y = 0; y < frame.Height(); ++y)
+        frame.RowAsXrgb(y, Pixels.data() + width * static_cast<size_t>(y));
+    return AddFrame(Pixels.data(), frame.Width(), frame.Height());
+}

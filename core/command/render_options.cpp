@@ -721,7 +721,8 @@ Inputs (each takes the text as it would be typed into the control panel):
     usage += "\nOutput:\n";
     AppendOption(usage, "-o, --output FILE",
                  "write the picture to FILE, as PNG, PPM, SVG, PDF or GIF by the name's "
-                 "ending, a turntable also as MP4 (H.264) or WebM (VP9) video, or the sampled surface's triangles as OBJ, STL (binary) or PLY; - "
+                 "ending, a turntable also as MP4 (H.264) or WebM (VP9) video, or the sampled "
+                 "surface's triangles as OBJ, STL (binary) or PLY; - "
                  "writes to the standard output. Nothing is written when the drawing ends with "
                  "a message, and an existing FILE stays as it was");
     AppendOption(usage, "--format FORMAT",

@@ -84,8 +84,8 @@ struct TVideoAnimation::TEncoder {
     static int Write(void* opaque, uint8_t* bytes, int size) {
         TEncoder& encoder = *static_cast<TEncoder*>(opaque);
         errno = 0;
-        if (encoder.WriteError == 0 &&
-            std::fwrite(bytes, 1, static_cast<size_t>(size), encoder.File) == static_cast<size_t>(size))
+        if (encoder.WriteError == 0 && std::fwrite(bytes, 1, static_cast<size_t>(size),
+                                                   encoder.File) == static_cast<size_t>(size))
             return size;
         if (encoder.WriteError == 0) encoder.WriteError = errno != 0 ? errno : EIO;
         return AVERROR(encoder.WriteError);
@@ -136,12 +136,14 @@ struct TVideoAnimation::TEncoder {
         av_dict_parse_string(&options, choice.Options, "=", ":", 0);
         const int opened = avcodec_open2(Codec, codec, &options);
         av_dict_free(&options);
-        if (opened < 0) return Fail(std::string("cannot open the encoder ") + choice.Encoder, opened);
+        if (opened < 0)
+            return Fail(std::string("cannot open the encoder ") + choice.Encoder, opened);
         return {};
     }
 
     std::string OpenContainer(const TEncoderChoice& choice) {
-        const int made = avformat_alloc_output_context2(&Container, nullptr, choice.Container, nullptr);
+        const int made =
+            avformat_alloc_output_context2(&Container, nullptr, choice.Container, nullptr);
         if (made < 0 || Container == nullptr)
             return Fail(std::string("no ") + choice.Container + " container in FFmpeg", made);
         constexpr int BufferSize = 1 << 16;
@@ -212,7 +214,9 @@ struct TVideoAnimation::TEncoder {
     }
 };
 
-TVideoAnimation::~TVideoAnimation() { delete Encoder; }
+TVideoAnimation::~TVideoAnimation() {
+    delete Encoder;
+}
 
 std::string TVideoAnimation::Begin(std::FILE* file, const TVideoSettings& settings) {
     delete Encoder;

@@ -28,9 +28,13 @@ template <typename TCall> bool Guarded(char* reason, std::size_t size, TCall&& c
     }
 }
 
-TVideoAnimation* Create() { return new (std::nothrow) TVideoAnimation; }
+TVideoAnimation* Create() {
+    return new (std::nothrow) TVideoAnimation;
+}
 
-void Destroy(TVideoAnimation* video) { delete video; }
+void Destroy(TVideoAnimation* video) {
+    delete video;
+}
 
 bool Begin(TVideoAnimation* video, std::FILE* file, const TVideoSettings* settings, char* reason,
            std::size_t size) {

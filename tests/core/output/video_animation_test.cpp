@@ -102,11 +102,12 @@ std::vector<double> ConversionLosses(const std::vector<TPicture>& pictures,
     std::fclose(file);
     const int width = pictures.front().Width(), height = pictures.front().Height();
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::vector<std::vector<uint8_t>> converted = Frames(
-        Output("ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s " + size + " -i '" + path +
-               "' -f rawvideo -pix_fmt yuv420p - | ffmpeg -v error -f rawvideo -pix_fmt "
-               "yuv420p -s " + size + " -i - -f rawvideo -pix_fmt rgb24 -"),
-        static_cast<int>(pictures.size()), width, height);
+    const std::vector<std::vector<uint8_t>> converted =
+        Frames(Output("ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s " + size + " -i '" + path +
+                      "' -f rawvideo -pix_fmt yuv420p - | ffmpeg -v error -f rawvideo -pix_fmt "
+                      "yuv420p -s " +
+                      size + " -i - -f rawvideo -pix_fmt rgb24 -"),
+               static_cast<int>(pictures.size()), width, height);
     std::vector<double> losses;
     for (size_t k = 0; k < converted.size(); ++k)
         losses.push_back(MeanDifference(pictures[k], converted[k], width));
@@ -203,8 +204,8 @@ TEST_F(VideoAnimationTest, FramesDecodeToThePicturesInOrder) {
             }
             if (width == row.Size.Width && height == row.Size.Height) continue;
             // The strip: the last column and row, the background's colour.
-            for (const auto& [x, y] :
-                 {std::pair{width - 1, 0}, std::pair{width - 1, height - 1}, std::pair{0, height - 1}}) {
+            for (const auto& [x, y] : {std::pair{width - 1, 0}, std::pair{width - 1, height - 1},
+                                       std::pair{0, height - 1}}) {
                 const uint8_t* pixel = decoded.data() + 3 * (static_cast<size_t>(y) * width + x);
                 EXPECT_NEAR(pixel[0], BackgroundColor.Red, 6);
                 EXPECT_NEAR(pixel[1], BackgroundColor.Green, 6);
