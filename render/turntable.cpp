@@ -333,7 +333,7 @@ class TFrameGatherer {
                                       100 / FrameDelay, BackgroundColor, VideoThreads};
         return Video.Begin(file, settings);
     }
-    std::string EndVideo() { return VideoError.empty() ? Video.End() : VideoError; }
+    std::string EndVideo() { return Video.End(); }
 
     void Report(int status, const std::string& text) {
         if (ProgressShown) std::fputc('\n', stderr);
