@@ -442,12 +442,7 @@ int RunTurntable(const TDrawingRun& run, bool progress) {
         }
     }
     TFrameGatherer gatherer(run, slots ? &*slots : nullptr, progress);
-    if (run.Video) {
-        if (const std::string failure = gatherer.BeginVideo(output.Stream()); !failure.empty()) {
-            std::fprintf(stderr, "linpersp-render: %s\n", CannotWriteVideo(run, failure).c_str());
-            return 2;
-        }
-    } else if (!run.Numbered && !gatherer.BeginGif(output.Stream())) {
+    if (!run.Numbered && !run.Video && !gatherer.BeginGif(output.Stream())) {
         std::fprintf(stderr, "linpersp-render: %s\n", output.Fail(errno).c_str());
         return 2;
     }
@@ -458,6 +453,15 @@ int RunTurntable(const TDrawingRun& run, bool progress) {
         std::fprintf(stderr, "linpersp-render: cannot start the drawing processes: %s\n",
                      std::strerror(errno));
         return 2;
+    }
+    // The encoder's threads start after the fork, so that no worker is forked from a process
+    // with threads of its own.
+    if (run.Video) {
+        if (const std::string failure = gatherer.BeginVideo(output.Stream()); !failure.empty()) {
+            StopWorkers(workers, true);
+            std::fprintf(stderr, "linpersp-render: %s\n", CannotWriteVideo(run, failure).c_str());
+            return 2;
+        }
     }
     int frame = 0;
     while (frame < run.Frames && gatherer.Status < 2 &&
