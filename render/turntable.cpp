@@ -3,9 +3,10 @@
 // The core's drawing keeps static state (the cell list, the table of evaluated points), so the
 // frames are drawn in parallel by forked processes rather than threads. Worker w draws the
 // frames w, w + W, w + 2W, ... For a GIF it indexes each frame's colours into one of its two
-// slots of shared memory and tells the parent through its pipe; the parent adds the frames to
-// the file in order and hands a slot back once it has taken the frame from it. For numbered
-// files each worker writes its frames itself and only reports.
+// slots of shared memory (for a video it stores the frame's pixels there) and tells the parent
+// through its pipe; the parent adds the frames to the file in order and hands a slot back once
+// it has taken the frame from it. For numbered files each worker writes its frames itself and
+// only reports.
 #include "render/turntable.h"
 
 #include <algorithm>
@@ -26,10 +27,12 @@
 #include "core/drawing/colours.h"
 #include "core/numeric/extended.h"
 #include "core/output/raster_files.h"
+#include "render/video_writer.h"
 
 namespace {
 
 constexpr int FrameDelay = 5;     // hundredths of a second: 20 frames a second
+constexpr int VideoThreads = 2;   // the encoder's, beside the drawing processes
 constexpr int SlotsPerWorker = 2; // a worker draws one frame while the parent takes the other
 
 // The drawing's colours first, so that every frame indexes them alike and the GIF needs one
@@ -86,12 +89,13 @@ int ProcessorCount() {
 }
 
 // The frames' slots in memory shared with the workers: each a colour count, a palette of 256
-// colours and one index a pixel.
+// colours and one index a pixel; or for a video the pixels as words 0xFFRRGGBB.
 class TSharedSlots {
   public:
-    TSharedSlots(int slots, TPictureSize size)
+    TSharedSlots(int slots, TPictureSize size, bool words)
         : PixelCount(static_cast<size_t>(size.Width) * size.Height),
-          SlotBytes(HeaderBytes + PixelCount), Bytes(SlotBytes * slots) {
+          SlotBytes(words ? sizeof(uint32_t) * PixelCount : HeaderBytes + PixelCount),
+          Bytes(SlotBytes * slots) {
         void* memory =
             mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         Memory = memory == MAP_FAILED ? nullptr : static_cast<uint8_t*>(memory);
@@ -113,6 +117,17 @@ class TSharedSlots {
             at[3 + 3 * i] = frame.Palette[i].Blue;
         }
         std::memcpy(at + HeaderBytes, frame.Indices.data(), PixelCount);
+    }
+
+    void Store(int slot, const TPicture& frame) {
+        uint32_t* const words = Words(slot);
+        for (int y = 0; y < frame.Height(); ++y)
+            frame.RowAsXrgb(y, words + static_cast<size_t>(y) * frame.Width());
+    }
+
+    // The words of a slot that Store(slot, picture) filled.
+    uint32_t* Words(int slot) const {
+        return reinterpret_cast<uint32_t*>(Memory + SlotBytes * slot);
     }
 
     void Load(int slot, TIndexedPicture& frame) const {
@@ -165,6 +180,10 @@ TFrameRecord DrawFrame(const TWorkerJob& job, int frame, int slot) {
         const bool wanted =
             end.Message.empty() || (end.Fault && run.AfterFault == TAfterFault::WritePainted);
         if (!wanted) return record;
+        if (run.Video) {
+            job.Slots->Store(slot, picture);
+            return record;
+        }
         if (!run.Numbered) {
             if (!IndexPicture(picture, DrawingColours, indexed)) {
                 record.Kind = TFrameKind::Failed;
@@ -297,7 +316,8 @@ class TFrameGatherer {
         }
         if (Run.Numbered && record.WriteError[0] != '\0')
             Report(2, std::string("linpersp-render: ") + record.WriteError.data());
-        if (!Run.Numbered && !AddToGif(worker, frame, workerCount)) return false;
+        if (Run.Video && !AddToVideo(worker, frame, workerCount)) return false;
+        if (!Run.Numbered && !Run.Video && !AddToGif(worker, frame, workerCount)) return false;
         if (Progress) {
             ShowProgress(frame + 1, Run.Frames);
             ProgressShown = frame + 1 < Run.Frames;
@@ -310,6 +330,13 @@ class TFrameGatherer {
     }
     bool EndGif() { return Gif.End(); }
 
+    std::string BeginVideo(std::FILE* file) {
+        const TVideoSettings settings{*Run.Video,       Run.Size.Width,  Run.Size.Height,
+                                      100 / FrameDelay, BackgroundColor, VideoThreads};
+        return Video.Begin(file, settings);
+    }
+    std::string EndVideo() { return Video.End(); }
+
     void Report(int status, const std::string& text) {
         if (ProgressShown) std::fputc('\n', stderr);
         ProgressShown = false;
@@ -320,6 +347,7 @@ class TFrameGatherer {
     int Status = 0;         // the exit status so far
     bool GifFailed = false; // a frame could not be written
     int GifError = 0;       // and the errno of that failure
+    std::string VideoError; // why a frame could not be added to the video
 
   private:
     // "frame 3", and the animated parameter's value there: "frame 3 (t = 0.5)".
@@ -352,13 +380,49 @@ class TFrameGatherer {
         return false;
     }
 
+    // The frame's pixels go from its slot to the encoder, which copies them; then the slot is
+    // free again.
+    bool AddToVideo(const TWorker& worker, int frame, int workerCount) {
+        const int turn = frame / workerCount;
+        const int slot = frame % workerCount * SlotsPerWorker + turn % SlotsPerWorker;
+        VideoError = Video.AddFrame(Slots->Words(slot), Run.Size.Width, Run.Size.Height);
+        const char token = 1;
+        WriteFull(worker.Tokens, &token, 1);
+        return VideoError.empty();
+    }
+
     const TDrawingRun& Run;
     TSharedSlots* Slots;
     bool Progress;
     bool ProgressShown = false; // a progress line waits for its end
     TGifAnimation Gif;
     TIndexedPicture Frame;
+    TVideoWriter Video;
 };
+
+// "cannot write NAME: reason", as the output file words its failures.
+std::string CannotWriteVideo(const TDrawingRun& run, const std::string& reason) {
+    if (run.Output->StandardOutput) return "cannot write to the standard output: " + reason;
+    return "cannot write " + run.Output->Path + ": " + reason;
+}
+
+// Ends the video when every frame came, and puts it in place; else it is discarded.
+int EndVideo(const TDrawingRun& run, TFrameGatherer& gatherer, TOutputFile& output, bool complete) {
+    if (!gatherer.VideoError.empty()) {
+        output.Discard();
+        gatherer.Report(2, "linpersp-render: " + CannotWriteVideo(run, gatherer.VideoError));
+        return gatherer.Status;
+    }
+    if (!complete || gatherer.Status >= 2) return gatherer.Status;
+    if (const std::string failure = gatherer.EndVideo(); !failure.empty()) {
+        output.Discard();
+        gatherer.Report(2, "linpersp-render: " + CannotWriteVideo(run, failure));
+        return gatherer.Status;
+    }
+    if (const std::string failure = output.Commit(); !failure.empty())
+        gatherer.Report(2, "linpersp-render: " + failure);
+    return gatherer.Status;
+}
 
 } // namespace
 
@@ -389,6 +453,10 @@ int RunTurntable(const TDrawingRun& run, bool progress) {
         std::fprintf(stderr, "%s\n", readEnd.Message.c_str());
         return 1;
     }
+    if (const std::string reason = run.Video ? VideoUnavailable() : ""; !reason.empty()) {
+        std::fprintf(stderr, "linpersp-render: %s\n", reason.c_str());
+        return 2;
+    }
     TOutputFile output;
     if (run.Output) {
         if (const std::string failure = output.Open(*run.Output); !failure.empty()) {
@@ -399,14 +467,14 @@ int RunTurntable(const TDrawingRun& run, bool progress) {
     const int count = std::min(run.Frames, ProcessorCount());
     std::optional<TSharedSlots> slots;
     if (!run.Numbered) {
-        slots.emplace(count * SlotsPerWorker, run.Size);
+        slots.emplace(count * SlotsPerWorker, run.Size, run.Video.has_value());
         if (!slots->Ready()) {
             std::fprintf(stderr, "linpersp-render: no memory for the frames\n");
             return 2;
         }
     }
     TFrameGatherer gatherer(run, slots ? &*slots : nullptr, progress);
-    if (!run.Numbered && !gatherer.BeginGif(output.Stream())) {
+    if (!run.Numbered && !run.Video && !gatherer.BeginGif(output.Stream())) {
         std::fprintf(stderr, "linpersp-render: %s\n", output.Fail(errno).c_str());
         return 2;
     }
@@ -418,6 +486,15 @@ int RunTurntable(const TDrawingRun& run, bool progress) {
                      std::strerror(errno));
         return 2;
     }
+    // The encoder's threads start after the fork, so that no worker is forked from a process
+    // with threads of its own.
+    if (run.Video) {
+        if (const std::string failure = gatherer.BeginVideo(output.Stream()); !failure.empty()) {
+            StopWorkers(workers, true);
+            std::fprintf(stderr, "linpersp-render: %s\n", CannotWriteVideo(run, failure).c_str());
+            return 2;
+        }
+    }
     int frame = 0;
     while (frame < run.Frames && gatherer.Status < 2 &&
            gatherer.Take(workers[frame % count], frame, count))
@@ -426,6 +503,7 @@ int RunTurntable(const TDrawingRun& run, bool progress) {
     if (!StopWorkers(workers, !complete))
         gatherer.Report(2, "linpersp-render: a drawing process failed");
     if (run.Numbered) return gatherer.Status;
+    if (run.Video) return EndVideo(run, gatherer, output, complete);
     // The GIF ends before its stream may be discarded.
     errno = 0;
     const bool ended = gatherer.EndGif();

@@ -104,6 +104,13 @@ done
 turntable_ms="$(median_ms build/linpersp-render --turntable 72 -o "$work/turntable.gif")"
 echo "linpersp-render --turntable 72 -o turntable.gif ($(nproc) processors): ${turntable_ms} ms (goal: at most 500 ms)"
 echo "linpersp-render --turntable 72 -o 'frame%02d.png': $(median_ms build/linpersp-render --turntable 72 -o "$work/frame%02d.png") ms"
+# Videos, where the build found FFmpeg's libraries: 60 frames of the default drawing at 500 x 500.
+video_ms="none (this build writes no video)"
+if [ -f build/linpersp-video.so ]; then
+    video_ms="$(median_ms build/linpersp-render --turntable 60 -o "$work/turntable.mp4") ms"
+    echo "linpersp-render --turntable 60 -o turntable.mp4 (H.264, $(stat -c %s "$work/turntable.mp4") bytes): ${video_ms} (goal: at most 1000 ms)"
+    echo "linpersp-render --turntable 60 -o turntable.webm (VP9, the same frames): $(median_ms build/linpersp-render --turntable 60 -o "$work/turntable.webm") ms ($(stat -c %s "$work/turntable.webm") bytes)"
+fi
 echo "linpersp-render --size 2000 -o torus.png: $(median_ms build/linpersp-render --size 2000 -o "$work/large.png") ms"
 # The default-grid torus whose tube t grows, its 60 frames at 500 x 500 into one GIF.
 animate=(build/linpersp-render --fx 'sin(r)*(4+(1+t)*cos(s))' --fy 'cos(r)*(4+(1+t)*cos(s))'
@@ -280,6 +287,7 @@ echo "=== the speed goals"
 echo "one design drawing in-process (drawing_bench DesignTorus, CPU, median of 7): $design; goal: at most 1.0 ms"
 echo "the same drawing in software extended precision (arm64's arithmetic) against the x87's, CPU, medians of 7: ${design_soft} ms / ${design_x87} ms = $(awk -v a="$design_soft" -v b="$design_x87" 'BEGIN { printf "%.2f", a / b }'); goal: at most 2.5"
 echo "linpersp-render -o torus.png against gnuplot, whole process, in turn: ${render_ms} ms / ${gnuplot_ms} ms = $(awk -v a="$render_ms" -v b="$gnuplot_ms" 'BEGIN { printf "%.3f", a / b }'); goal: at most 0.05"
+echo "a turntable of 60 frames of the default drawing at 500 x 500 to MP4, whole process: ${video_ms}; goal: at most 1000 ms"
 echo "the windowed program, click on Start to the finished picture under Xvfb: $clicks; goal: at most 12 ms"
 echo "the design grid, Linpersp/design_grid against Muparser/design_grid (CPU): $(evaluator_ratio design_grid); goal: at most 1.0"
 echo "one evaluation without functions, Linpersp/arithmetic against Muparser/arithmetic (CPU): $(evaluator_ratio arithmetic); goal: at most 1.0"

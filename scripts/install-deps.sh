@@ -11,6 +11,7 @@ PACKAGES=(
     python3-debian debootstrap
     emscripten nodejs chromium chromium-driver python3-selenium
     admesh assimp-utils python3-stl
+    pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
     "$@"
 )
 

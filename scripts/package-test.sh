@@ -65,6 +65,10 @@ is_installed linpersp && die "linpersp is already installed; remove it first so 
 with_windows=0
 grep -qE '^LINPERSP_GUI:BOOL=(ON|TRUE|1)$' "$BUILD/CMakeCache.txt" && with_windows=1
 [ "$with_windows" -eq 1 ] || echo "note: $BUILD builds no windowed program: package without linpersp, its desktop entry and icons"
+# The renderer's video module, where the build found FFmpeg's libraries.
+with_video=0
+[ -f "$BUILD/linpersp-video.so" ] && with_video=1
+[ "$with_video" -eq 1 ] || echo "note: $BUILD writes no video: package without the video module"
 
 # --- The package file
 # Configure again first: cpack reads its settings before it builds, so edited settings would
@@ -80,6 +84,8 @@ check "cpack made $(basename "$deb")" test -f "$deb"
 expected_files="usr/bin/linpersp-render
 usr/share/doc/linpersp/copyright
 usr/share/man/man1/linpersp-render.1.gz"
+[ "$with_video" -eq 1 ] && expected_files+="
+usr/libexec/linpersp/linpersp-video.so"
 if [ "$with_windows" -eq 1 ]; then
     expected_files+="
 usr/bin/linpersp
@@ -108,6 +114,7 @@ check "description lines fit in 80 columns" test "$(wc -L <<<"$description")" -l
 depended_packages="$(dpkg-deb -f "$deb" Depends | sed -E 's/[,|]/\n/g' | sed -E 's/^ *//; s/[ (].*//')"
 programs=("$BUILD/linpersp-render")
 [ "$with_windows" -eq 1 ] && programs+=("$BUILD/linpersp")
+[ "$with_video" -eq 1 ] && programs+=("$BUILD/linpersp-video.so")
 for program in "${programs[@]}"; do
     for library in $(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); do
         # "name => path", or the loader itself by its path alone
@@ -141,6 +148,17 @@ built_picture="$(python3 "$SUMMARY" "$WORK/built.png")"
 same "installed picture is 500x500" 500x500 "$(field size "$installed_picture")"
 same "installed renderer draws the pixels of the $(basename "$REFERENCE") build" "$(field digest "$built_picture")" \
     "$(field digest "$installed_picture")"
+if [ "$with_video" -eq 1 ]; then
+    (cd "$WORK" && "${RUN[@]}" /usr/bin/linpersp-render --turntable 3 --size 64x48 -o installed.mp4)
+    check "installed renderer finds its video module and writes an MP4" test $? -eq 0
+    if command -v ffprobe > /dev/null; then
+        same "installed renderer's MP4: H.264, 64x48, 3 frames" "h264 64 48 3" \
+            "$(ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,nb_read_frames \
+                -of default=noprint_wrappers=1:nokey=1 "$WORK/installed.mp4" | tr '\n' ' ' | sed 's/ $//')"
+    fi
+    check "/usr/libexec/linpersp/linpersp-video.so finds all its libraries" \
+        finds_its_libraries /usr/libexec/linpersp/linpersp-video.so
+fi
 
 for program in /usr/bin/linpersp-render $([ "$with_windows" -eq 1 ] && echo /usr/bin/linpersp); do
     check "$program finds all its libraries" finds_its_libraries "$program"
@@ -215,7 +233,7 @@ remove_package
 check "apt-get removed linpersp" not_installed linpersp
 hash -r
 check "linpersp-render is gone from the PATH" bash -c "! command -v linpersp-render > /dev/null"
-leftovers="$(ls -d /usr/bin/linpersp /usr/bin/linpersp-render "$page" "$desktop" "$copyright" \
+leftovers="$(ls -d /usr/bin/linpersp /usr/bin/linpersp-render /usr/libexec/linpersp "$page" "$desktop" "$copyright" \
     /usr/share/icons/hicolor/*/apps/linpersp.png 2>/dev/null)"
 same "no installed file left" "" "$leftovers"
 same "the installed packages are as before" "$before" "$(dpkg-query -W -f '${Package} ${Version}\n' | sort)"

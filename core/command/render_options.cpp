@@ -377,6 +377,31 @@ std::optional<TSurfaceFormat> SurfaceOutput(const TRenderOptions& options, std::
     return format;
 }
 
+// A video of an animation, chosen by --format or the name's ending; nothing, with error empty,
+// for another output, or with the reason for a choice that contradicts itself.
+std::optional<TVideoFormat> VideoOutput(const TRenderOptions& options, std::string_view name,
+                                        bool standardOutput, std::string& error) {
+    const std::optional<TVideoFormat> chosen =
+        options.Format ? VideoFormatOfWord(*options.Format) : std::nullopt;
+    const std::optional<TVideoFormat> named =
+        standardOutput ? std::nullopt : VideoFormatOfName(name);
+    if (named && options.Format && chosen != named) {
+        error = "the output name ends in " + std::string(VideoFormatName(*named).Extension) +
+                " but --format is " + *options.Format;
+        return std::nullopt;
+    }
+    const std::optional<TVideoFormat> format = chosen ? chosen : named;
+    if (!format) return std::nullopt;
+    if (!standardOutput && !named && FormatOfName(name)) {
+        error = "the output name ends in " +
+                std::string(FormatName(*FormatOfName(name)).Extension) + " but --format is " +
+                *options.Format;
+    } else if (!options.Turntable && !options.Animate) {
+        error = "a video holds an animation's frames: give --turntable N or --animate";
+    }
+    return format;
+}
+
 // The output of a run: its target, format and, for a turntable, numbered frames.
 bool CheckOutput(const TRenderOptions& options, bool standardOutputIsTerminal, TDrawingRun& run,
                  std::string& error) {
@@ -387,6 +412,16 @@ bool CheckOutput(const TRenderOptions& options, bool standardOutputIsTerminal, T
     if (!error.empty()) return false;
     if (run.Surface) {
         if (standardOutput && standardOutputIsTerminal && *run.Surface != TSurfaceFormat::Obj) {
+            error = "the standard output is a terminal: redirect it, or give -o FILE";
+            return false;
+        }
+        run.Output = TOutputTarget{standardOutput ? "" : name, standardOutput};
+        return true;
+    }
+    run.Video = VideoOutput(options, name, standardOutput, error);
+    if (!error.empty()) return false;
+    if (run.Video) {
+        if (standardOutput && standardOutputIsTerminal) {
             error = "the standard output is a terminal: redirect it, or give -o FILE";
             return false;
         }
@@ -835,19 +870,23 @@ Inputs (each takes the text as it would be typed into the control panel):
     usage += "\nOutput:\n";
     AppendOption(usage, "-o, --output FILE",
                  "write the picture to FILE, as PNG, PPM, SVG, PDF or GIF by the name's "
-                 "ending, or the sampled surface's triangles as OBJ, STL (binary) or PLY; - "
+                 "ending, a turntable also as MP4 (H.264) or WebM (VP9) video, or the sampled "
+                 "surface's triangles as OBJ, STL (binary) or PLY; - "
                  "writes to the standard output. Nothing is written when the drawing ends with "
                  "a message, and an existing FILE stays as it was");
     AppendOption(usage, "--format FORMAT",
-                 "png, ppm, svg, pdf, gif, obj, stl or ply, for a name without such an ending "
+                 "png, ppm, svg, pdf, gif, mp4, webm, obj, stl or ply, for a name without such "
+                 "an ending "
                  "or for -o - "
                  "(default png)");
     AppendOption(usage, "--size N|WxH",
                  "a picture of N x N or W x H pixels (default 500, at most 8192); the top "
                  "edge is derived for its proportions unless --y2 is given");
     AppendOption(usage, "--turntable N",
-                 "N frames, the horizontal angle going once round from --alpha: an animated "
-                 "GIF, or numbered files when FILE holds a %d field (frame%03d.png)");
+                 "N frames, the horizontal angle going once round from --alpha, 20 a second: "
+                 "an animated GIF, a video when FILE ends in .mp4 or .webm (an odd side of an "
+                 "MP4 grows by a pixel of the background), or numbered files when FILE holds "
+                 "a %d field (frame%03d.png)");
     AppendOption(usage, "--grid RxS",
                  "sample the surface with R steps of r and S of s, each from 1 to 1000 "
                  "(default 80x20)");

@@ -12,6 +12,7 @@
 #include "core/output/picture_format.h"
 #include "core/output/picture_output.h"
 #include "core/output/surface_files.h"
+#include "core/output/video_format.h"
 
 // Where an input's text came from, for messages: an option, or a scene file's line.
 struct TInputSource {
@@ -111,7 +112,8 @@ struct TDrawingRun {
     std::vector<TFormulaParameter> Parameters; // the scene files' and --param's, checked
     int Frames = 0;                            // --turntable or --animate, else 0
     std::optional<TAnimation> Animation;       // --animate: the frames change a parameter
-    std::optional<TNumberedName> Numbered;     // the turntable's frames as numbered files
+    std::optional<TNumberedName> Numbered;     // the frames as numbered files
+    std::optional<TVideoFormat> Video;         // the frames as a video
     TAfterFault AfterFault = TAfterFault::KeepFile;
     bool Info = false;
 };
