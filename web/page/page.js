@@ -1,7 +1,8 @@
 // The page: lays out the control panel and the added objects' forms from the core's tables,
-// forwards clicks, keys and gestures, and shows the pictures that the worker draws. Everything
-// it computes, the core computes: the texts of a changed view, the derived top edge, the
-// drawing's choices, the objects' defaults, names and checks, scene files, share links.
+// and forwards clicks and keys; the picture, its worker and its gestures are picture.js's, the
+// calls into the core core.js's, which the embed shares. Everything it computes, the core
+// computes: the texts of a changed view, the derived top edge, the drawing's choices, the
+// objects' defaults, names and checks, scene files, share links.
 'use strict';
 
 (() => {
@@ -363,11 +364,19 @@
 
     // ---- Messages ---------------------------------------------------------------------------
 
+    // A message is shown at once where none is; one that replaces another is set in the next
+    // frame, the field cleared meanwhile, so that a repeated message is announced again.
+    let messageFrame = 0;
+
     function showMessage(text) {
         const message = byId('message');
+        cancelAnimationFrame(messageFrame);
+        if (!message.textContent) {
+            message.textContent = text;
+            return;
+        }
         message.textContent = '';
-        // Set anew so that a repeated message is announced again.
-        requestAnimationFrame(() => {
+        messageFrame = requestAnimationFrame(() => {
             message.textContent = text;
         });
     }
