@@ -1197,6 +1197,8 @@ def test_embed_in_a_frame_draws_the_scene_and_opens_the_full_page(driver, url):
             driver.switch_to.frame(driver.find_element(By.ID, frame))
             embed_drawn_after(driver, 0)
             wait_for(driver, "return !document.getElementById('picture').classList.contains('busy')")
+            assert driver.execute_script(
+                "return performance.getEntriesByName('linpersp:first-picture').length") == 1
             assert frame_state(driver)[2] == "", frame_state(driver)
             assert canvas_size(driver) == size, canvas_size(driver)
             check_sharp_and_whole(driver, frame)
@@ -1288,6 +1290,8 @@ def test_the_page_is_kept_for_use_without_network_and_updated(driver, url):
             assert len(first) == 1 and first[0].startswith("linpersp-"), first
             assert driver.execute_script(
                 "return document.querySelector('link[rel=manifest]').href.endsWith('manifest.webmanifest')")
+            errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+            assert errors["installabilityErrors"] == [], errors
             # An update: a changed page and its new worker, whose cache takes the old one's
             # place; from then on the new page is served, with and without the network.
             index = os.path.join(site, "index.html")
