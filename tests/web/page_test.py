@@ -1137,6 +1137,17 @@ def test_the_picture_is_sharp_and_whole_on_every_screen(driver, url):
         wait_for(driver, IDLE)
         assert page_texts(driver)[11] == "10", page_texts(driver)
         check_same_as_renderer(driver, "turned at 3")
+        # A narrower window: the picture takes the width there is, drawn anew at its size.
+        count = driver.execute_script(DRAWINGS)
+        emulate(driver, 430, 900, 2)
+        wait_for(driver, "return document.getElementById('picture').width < 1000")
+        drawn_after(driver, count)
+        time.sleep(0.3)
+        wait_for(driver, IDLE)
+        assert driver.execute_script(DRAWINGS) <= count + 2, "a storm of drawings"
+        layout = check_sharp_and_whole(driver, "a narrower window")
+        assert layout["css"][0] < 430, layout
+        check_same_as_renderer(driver, "in a narrower window")
         # A phone: the picture as wide as the screen, a move as far as the pointer went.
         emulate(driver, 390, 844, 3, mobile=True)
         open_page(driver, url)

@@ -35,6 +35,7 @@ const linperspPicture = (() => {
         let pendingFrame = false; // a new view asked for while a drawing ran
         let stopped = false; // after a frame that ended with a message, until the next press
         let shown = false; // the canvas has shown a drawing
+        let asked = null; // the size of the last drawing asked of the worker
         let size = null; // {width, height} in device pixels, {cssWidth, cssHeight}
         let waiting = null; // a drawing asked for while the picture had no room: true for Start
 
@@ -120,6 +121,7 @@ const linperspPicture = (() => {
             drawing = { id, start, busyTimer: setTimeout(() => host.busy(true, true), BusyDelay) };
             host.busy(true, false);
             const { width, height } = size;
+            asked = { width, height };
             const texts = linperspCore.textsForSize(scene.texts, width, height);
             worker.postMessage({ type: 'draw', id, start, ...scene, texts, width, height });
         }
@@ -215,8 +217,9 @@ const linperspPicture = (() => {
             };
         }
 
-        // A new size draws a new view once the frame's layout is done; the drawings of a window
-        // dragged wider come one at a time, the newest size last.
+        // A new size draws a new view once the frame's layout is done, also while the first
+        // drawing is under way (the page's layout may settle meanwhile); the drawings of a
+        // window dragged wider come one at a time, the newest size last.
         let sizeFrame = 0;
 
         function hasRoom() {
@@ -227,15 +230,15 @@ const linperspPicture = (() => {
             const changed = !size || next.width !== size.width || next.height !== size.height;
             size = next;
             if (waiting !== null && hasRoom()) {
-                const asked = waiting;
+                const startAsked = waiting;
                 waiting = null;
-                request(asked);
+                request(startAsked);
                 return;
             }
-            if (!changed || !shown || sizeFrame) return;
+            if (!changed || !asked || sizeFrame) return;
             sizeFrame = requestAnimationFrame(() => {
                 sizeFrame = 0;
-                if (size.width !== canvas.width || size.height !== canvas.height) request(false);
+                if (size.width !== asked.width || size.height !== asked.height) request(false);
             });
         }
 
