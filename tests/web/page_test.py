@@ -1227,6 +1227,23 @@ def test_embed_in_a_frame_draws_the_scene_and_opens_the_full_page(driver, url):
         assert "beta=20" in full, full
         turned = [*texts[:12], "20", texts[13]]
         assert canvas_rgb(driver) == native_rgb(turned, options, size=(640, 360)), "turned"
+        # Two moves down the frame follow the pointer: 36 of its 360 CSS pixels each, a tenth
+        # of the drawn window's height, which is 360/640 of its width.
+        count = frame_state(driver)[0]
+        driver.execute_script("""
+            const canvas = document.getElementById('picture');
+            const at = (type, y) => canvas.dispatchEvent(new PointerEvent(type, {pointerId: 7,
+                clientX: 100, clientY: y, shiftKey: true, bubbles: true}));
+            for (const y of [100, 200]) {
+                at('pointerdown', y); at('pointermove', y + 36); at('pointerup', y + 36);
+            }""")
+        embed_drawn_after(driver, count + 1)
+        wait_for(driver, "return !document.getElementById('picture').classList.contains('busy')")
+        fragment = urllib.parse.parse_qs(urllib.parse.urlsplit(
+            driver.find_element(By.ID, "FullPage").get_attribute("href")).fragment)
+        moved = [fragment.get(option, [text])[0] for option, text in zip(OPTIONS, turned)]
+        assert abs(float(moved[2]) - (-6.5 + 2 * 14 * 36 / 640)) < 0.03, moved
+        assert canvas_rgb(driver) == native_rgb(moved, options, size=(640, 360)), "moved"
         driver.switch_to.default_content()
         driver.switch_to.frame(driver.find_element(By.ID, "small"))
         shown = driver.execute_script("""

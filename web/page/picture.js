@@ -281,19 +281,17 @@ const linperspPicture = (() => {
             request(false);
         }
 
-        // The picture's side in CSS pixels, as the core counts a window's proportions.
-        const cssSide = (side) => Math.max(1, Math.round(side));
-
+        // The texts keep the panel's square proportions, whatever the picture's (a drawing not
+        // square derives its own top edge), so that a move counts alike in both directions.
         function scaleWindow(factor) {
-            return core()._lp_scale_window(factor, cssSide(size.cssWidth), cssSide(size.cssHeight));
+            return core()._lp_scale_window(factor, PanelSide, PanelSide);
         }
 
         // A drag of dx, dy CSS pixels moves the window by as much of the picture's width: the
         // core counts a move in pixels of the panel's 500 x 500.
         function moveWindow(dx, dy) {
-            const scale = PanelSide / cssSide(size.cssWidth);
-            return core()._lp_move_window(Math.round(dx * scale), Math.round(dy * scale),
-                cssSide(size.cssWidth), cssSide(size.cssHeight));
+            const scale = PanelSide / Math.max(1, size.cssWidth);
+            return core()._lp_move_window(Math.round(dx * scale), Math.round(dy * scale), PanelSide, PanelSide);
         }
 
         const pointers = new Map(); // the pointers down on the picture: their start and now
