@@ -1244,6 +1244,19 @@ def test_embed_in_a_frame_draws_the_scene_and_opens_the_full_page(driver, url):
         moved = [fragment.get(option, [text])[0] for option, text in zip(OPTIONS, turned)]
         assert abs(float(moved[2]) - (-6.5 + 2 * 14 * 36 / 640)) < 0.03, moved
         assert canvas_rgb(driver) == native_rgb(moved, options, size=(640, 360)), "moved"
+        # A zoom keeps the middle of the frame where it was.
+        def middle(texts):
+            x1, x2, y1 = (float(text) for text in texts[:3])
+            return (x1 + x2) / 2, y1 + (x2 - x1) * 360 / 640 / 2
+        count = frame_state(driver)[0]
+        driver.find_element(By.ID, "picture").send_keys("+")
+        embed_drawn_after(driver, count)
+        fragment = urllib.parse.parse_qs(urllib.parse.urlsplit(
+            driver.find_element(By.ID, "FullPage").get_attribute("href")).fragment)
+        zoomed = [fragment.get(option, [text])[0] for option, text in zip(OPTIONS, moved)]
+        assert float(zoomed[1]) - float(zoomed[0]) < 13, zoomed
+        for before, after in zip(middle(moved), middle(zoomed)):
+            assert abs(before - after) < 0.02, (moved, zoomed)
         driver.switch_to.default_content()
         driver.switch_to.frame(driver.find_element(By.ID, "small"))
         shown = driver.execute_script("""

@@ -283,7 +283,9 @@ const linperspPicture = (() => {
 
         // The texts keep the panel's square proportions, whatever the picture's (a drawing not
         // square derives its own top edge), so that a move counts alike in both directions.
+        // A picture not square is scaled about its own centre: its top edge derived first.
         function scaleWindow(factor) {
+            if (size.width !== size.height) core()._lp_derive_y2(size.width, size.height);
             return core()._lp_scale_window(factor, PanelSide, PanelSide);
         }
 
