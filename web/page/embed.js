@@ -18,7 +18,7 @@
         message.hidden = !text;
     }
 
-    // The full page's address with a link to the scene shown.
+    // The texts drawn from now on, and the full page's link to the scene with them.
     function showTexts(changed) {
         texts = changed;
         linperspCore.setTexts(texts);

@@ -272,18 +272,19 @@ const linperspPicture = (() => {
 
         // ---- Looking around -------------------------------------------------------------
 
-        // The texts that a view change (a core call on the texts) gives, shown and drawn.
+        // The texts that a view change (a core call on the texts) gives, shown and drawn; none
+        // before the picture has a size.
         function changeView(from, change) {
-            if (stopped) return;
+            if (stopped || !size) return;
             host.clearMessage();
             linperspCore.setTexts(from);
             if (change() === 1) host.showTexts(linperspCore.texts(from.length));
             request(false);
         }
 
-        // The texts keep the panel's square proportions, whatever the picture's (a drawing not
-        // square derives its own top edge), so that a move counts alike in both directions.
-        // A picture not square is scaled about its own centre: its top edge derived first.
+        // The texts keep the panel's square proportions whatever the picture's (a drawing not
+        // square derives its own top edge), so that moves count alike in both directions. Such
+        // a picture is scaled about its own middle: its top edge derived first.
         function scaleWindow(factor) {
             if (size.width !== size.height) core()._lp_derive_y2(size.width, size.height);
             return core()._lp_scale_window(factor, PanelSide, PanelSide);
@@ -412,10 +413,6 @@ const linperspPicture = (() => {
             start, redraw, update, cancel,
             drawing: () => drawing !== null,
             shown: () => shown,
-            stop: () => {
-                stopped = true;
-            },
-            size: () => size,
             // A request for the worker that is no drawing (a file to save).
             post: (message) => {
                 const id = nextRequest++;
