@@ -2,8 +2,8 @@
 """Regenerates the web app's icons web/page/icon-192.png and icon-512.png as
 packaging/make-icons.sh makes the desktop's: the default picture cropped to the surface, its
 background made transparent, centred on a square with a small margin; here drawn at 1200 x 1200
-so that the larger icon is sharp, in 256 colours. Needs Pillow; the icons are committed, so a normal build needs
-neither this script nor Pillow.
+so that the larger icon is sharp, in 256 colours. Needs Pillow; the icons are committed, so a
+normal build needs neither this script nor Pillow.
 
 Usage: web/make_app_icons.py [RENDERER]   (default: build/linpersp-render)"""
 import os
