@@ -3,7 +3,8 @@
 python3-selenium): its pictures against linpersp-render's byte for byte, messages, looking
 around, the grid, mesh and shading, links, scene files, saved pictures and surfaces, cancelling,
 a million-cell grid, running out of memory, the narrow layout and hostile input; the objects a
-scene adds, the exact hiding and the axes.
+scene adds, the exact hiding and the axes; the picture at 1, 2 and 3 device pixels per CSS pixel
+and on a phone, the embed in another page's frames, and the page kept for use without network.
 
 Usage: page_test.py SITE_FOLDER RENDERER [SCREENSHOT]
 Prints one 'ok:' or 'FAILED:' line per check and 'N passed, M failed'."""
