@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page (the core compiled to WebAssembly with Debian's emscripten) into
 # build-web/site/ and serves that folder on a local address, which it prints. The folder is
-# the whole page: copy it onto any static web server, or open its index.html from disk.
+# the whole page: copy it onto any static web server, or open its index.html from disk. Served,
+# the page is an installable web app kept for use without network (a service worker, which
+# browsers allow on https:// and on localhost), and embed.html shows its picture in a frame.
 #
 # Usage: scripts/web.sh [--build-only] [PORT]
 set -euo pipefail
@@ -22,4 +24,5 @@ cmake --build build-web -j"$(nproc)"
 echo "The page is in $(pwd)/build-web/site/"
 [ "$BUILD_ONLY" -eq 1 ] && exit 0
 echo "Serving it on http://localhost:$PORT/ (Ctrl+C stops)"
+echo "The picture alone, for a frame in another page: http://localhost:$PORT/embed.html"
 exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory build-web/site

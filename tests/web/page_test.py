@@ -3,15 +3,21 @@
 python3-selenium): its pictures against linpersp-render's byte for byte, messages, looking
 around, the grid, mesh and shading, links, scene files, saved pictures and surfaces, cancelling,
 a million-cell grid, running out of memory, the narrow layout and hostile input; the objects a
-scene adds, the exact hiding and the axes.
+scene adds, the exact hiding and the axes; the picture at 1, 2 and 3 device pixels per CSS pixel
+and on a phone, the embed in another page's frames, and the page kept for use without network.
 
 Usage: page_test.py SITE_FOLDER RENDERER [SCREENSHOT]
 Prints one 'ok:' or 'FAILED:' line per check and 'N passed, M failed'."""
 import base64
+import functools
+import http.server
+import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 import urllib.parse
@@ -83,12 +89,17 @@ def ppm_pixels(path):
 SCENE_DRAWER = RENDERER
 
 
-def native_rgb(texts, extra=(), program=RENDERER):
+def native_rgb(texts, extra=(), program=RENDERER, size=None):
+    """linpersp-render's pixels for the texts, at 500 x 500 or the size (width, height): a
+    picture not square with its top edge derived for its proportions, the renderer's own."""
     with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, "picture.ppm")
         arguments = [program, "--partial", "-o", picture, *extra]
+        if size:
+            arguments += ["--size", f"{size[0]}x{size[1]}"]
         for option, text in zip(OPTIONS, texts):
-            arguments += [f"--{option}={text}"]
+            if not (size and size[0] != size[1] and option == "y2"):
+                arguments += [f"--{option}={text}"]
         subprocess.run(arguments, capture_output=True, check=False)
         return ppm_pixels(picture) if os.path.exists(picture) else b""
 
@@ -107,9 +118,16 @@ def message(driver):
     return driver.execute_script("return document.getElementById('message').textContent")
 
 
+def canvas_size(driver):
+    return tuple(driver.execute_script(
+        "const canvas = document.getElementById('picture'); return [canvas.width, canvas.height]"))
+
+
 def check_same_as_renderer(driver, what, options=()):
+    """The canvas against linpersp-render's picture of the panel's texts at the canvas's size."""
     texts = page_texts(driver)
-    expected = native_rgb(texts, options)
+    size = canvas_size(driver)
+    expected = native_rgb(texts, options, size=None if size == (500, 500) else size)
     actual = canvas_rgb(driver)
     assert expected and actual == expected, \
         f"{what}: the page's picture differs from linpersp-render's for {texts} {options}"
@@ -1053,6 +1071,300 @@ def test_the_binding_refuses_malformed_lists_of_objects(driver, url):
     assert out["odd"] == [], out["odd"][:3]
     # The empty list: no objects.
     assert driver.execute_async_script(BINDING, 0, [""])["cases"][""][:3] == [1, "", "[]"]
+
+
+# ---- Every screen, the embed, and the page kept offline ----------------------------------------
+
+# The picture's place and size: its content box in CSS pixels, the canvas's pixels, the ratio,
+# and whether anything scrolls sideways or cuts the picture off, with it scrolled into view.
+PICTURE_LAYOUT = """
+    const canvas = document.getElementById('picture');
+    canvas.scrollIntoView({block: 'nearest', inline: 'nearest'});
+    const style = getComputedStyle(canvas);
+    const box = canvas.getBoundingClientRect();
+    const root = document.documentElement;
+    const sides = (a, b) => parseFloat(style[a]) + parseFloat(style[b]);
+    return {
+        ratio: devicePixelRatio, pixels: [canvas.width, canvas.height],
+        css: [box.width - sides('borderLeftWidth', 'borderRightWidth'),
+              box.height - sides('borderTopWidth', 'borderBottomWidth')],
+        screen: root.clientWidth, sideways: root.scrollWidth > root.clientWidth,
+        seen: box.left >= 0 && box.right <= root.clientWidth && box.top >= 0 &&
+              box.bottom <= innerHeight + 1,
+    };"""
+
+
+def emulate(driver, width, height, scale, mobile=False):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
+
+
+def check_sharp_and_whole(driver, what):
+    """The picture is seen whole, nothing scrolls sideways, and each of its pixels is one of the
+    screen's: the canvas's size is its box's in device pixels."""
+    layout = driver.execute_script(PICTURE_LAYOUT)
+    assert not layout["sideways"] and layout["seen"], (what, layout)
+    for pixels, css in zip(layout["pixels"], layout["css"]):
+        assert abs(pixels - css * layout["ratio"]) < 1, (what, "scaled by the browser", layout)
+    return layout
+
+
+def test_the_picture_is_sharp_and_whole_on_every_screen(driver, url):
+    try:
+        # A wide screen at one, two and three device pixels per CSS pixel: 500 CSS pixels a
+        # side, drawn anew when the ratio changes, once.
+        emulate(driver, 1200, 900, 1)
+        open_page(driver, url)
+        for scale in (1, 2, 3):
+            count = driver.execute_script(DRAWINGS)
+            if scale > 1:
+                # The headless browser tells a page of an emulated ratio with a new width
+                # only; the picture's box stays 500 CSS pixels a side.
+                emulate(driver, 1200 + scale, 900, scale)
+                wait_for(driver, f"return document.getElementById('picture').width === {500 * scale}")
+                drawn_after(driver, count)
+                time.sleep(0.3)
+                assert driver.execute_script(DRAWINGS) == count + 1, "more than one drawing"
+            layout = check_sharp_and_whole(driver, f"at {scale}")
+            assert layout["css"] == [500, 500] and layout["pixels"] == [500 * scale] * 2, layout
+            check_same_as_renderer(driver, f"at {scale} device pixels per CSS pixel")
+        # A drag keeps its feel in CSS pixels: half a degree a pixel, as at one.
+        count = driver.execute_script(DRAWINGS)
+        canvas = driver.find_element(By.ID, "picture")
+        ActionChains(driver).move_to_element(canvas).click_and_hold().move_by_offset(40, 0) \
+            .release().perform()
+        drawn_after(driver, count)
+        time.sleep(0.3)
+        wait_for(driver, IDLE)
+        assert page_texts(driver)[11] == "10", page_texts(driver)
+        check_same_as_renderer(driver, "turned at 3")
+        # A narrower window: the picture takes the width there is, drawn anew at its size.
+        count = driver.execute_script(DRAWINGS)
+        emulate(driver, 430, 900, 2)
+        wait_for(driver, "return document.getElementById('picture').width < 1000")
+        drawn_after(driver, count)
+        time.sleep(0.3)
+        wait_for(driver, IDLE)
+        assert driver.execute_script(DRAWINGS) <= count + 2, "a storm of drawings"
+        layout = check_sharp_and_whole(driver, "a narrower window")
+        assert layout["css"][0] < 430, layout
+        check_same_as_renderer(driver, "in a narrower window")
+        # A phone: the picture as wide as the screen, a move as far as the pointer went.
+        emulate(driver, 390, 844, 3, mobile=True)
+        open_page(driver, url)
+        layout = check_sharp_and_whole(driver, "a phone")
+        assert layout["css"][0] >= layout["screen"] - 20 and layout["css"][0] == layout["css"][1], layout
+        check_same_as_renderer(driver, "on a phone")
+        count = driver.execute_script(DRAWINGS)
+        driver.execute_script("""
+            const canvas = document.getElementById('picture');
+            const box = canvas.getBoundingClientRect();
+            const at = (type, x) => canvas.dispatchEvent(new PointerEvent(type, {pointerId: 7,
+                clientX: box.left + x, clientY: box.top + 50, shiftKey: true, bubbles: true}));
+            at('pointerdown', 50); at('pointermove', 50 + box.width / 4); at('pointerup', 50 + box.width / 4);""")
+        drawn_after(driver, count)
+        x1, x2 = (float(text) for text in page_texts(driver)[:2])
+        assert abs(x1 + 7 + 14 / 4) < 0.05 and abs(x2 - 7 + 14 / 4) < 0.05, (x1, x2)
+        check_same_as_renderer(driver, "moved on a phone")
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def frame_state(driver):
+    """In the frame: its drawings so far, whether one is under way, and its message."""
+    return driver.execute_script("""
+        return [performance.getEntriesByName('linpersp:draw').length,
+                document.getElementById('picture').classList.contains('busy'),
+                document.getElementById('message').textContent]""")
+
+
+def embed_drawn_after(driver, count):
+    wait_for(driver, f"return performance.getEntriesByName('linpersp:draw').length > {count}")
+
+
+def test_embed_in_a_frame_draws_the_scene_and_opens_the_full_page(driver, url):
+    open_page(driver, url + "#alpha=60&fz=r*s&fx=r&fy=s&r1=-2&r2=2&s1=-2&s2=2&distance=12"
+                      "&grid=160x40&shade=on")
+    add_object(driver, "point")
+    set_field(driver, 1, "x", "1")
+    texts, options, picture = page_texts(driver), page_scene_options(driver), canvas_rgb(driver)
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    driver.find_element(By.ID, "CopyEmbed").click()
+    snippet = wait_for(driver, "return document.getElementById('EmbedText').value")
+    assert snippet.startswith('<iframe src="') and snippet.endswith(
+        '" width="500" height="500" title="Lin. Perspective" loading="lazy"></iframe>'), snippet
+    source = snippet.split('"')[1].replace("&amp;", "&")
+    assert source == link.replace("index.html#", "embed.html#"), (source, link)
+    with tempfile.TemporaryDirectory() as folder:
+        # The snippet as copied, a wider frame, and one too small for a picture, in another
+        # server's page.
+        wide = f'<iframe id="wide" src="{source.replace("&", "&amp;")}" width="640" height="360"></iframe>'
+        small = wide.replace('"wide"', '"small"').replace("640", "100").replace("360", "60")
+        same = snippet.replace('loading="lazy"', 'id="same"')
+        with open(os.path.join(folder, "index.html"), "w") as host:
+            host.write(f"<!DOCTYPE html><title>host</title>{same}<br>{wide}<br>{small}")
+        driver.get(serve(folder))
+        for frame, size in (("same", (500, 500)), ("wide", (640, 360))):
+            driver.switch_to.frame(driver.find_element(By.ID, frame))
+            embed_drawn_after(driver, 0)
+            wait_for(driver, "return !document.getElementById('picture').classList.contains('busy')")
+            assert driver.execute_script(
+                "return performance.getEntriesByName('linpersp:first-picture').length") == 1
+            assert frame_state(driver)[2] == "", frame_state(driver)
+            assert canvas_size(driver) == size, canvas_size(driver)
+            check_sharp_and_whole(driver, frame)
+            expected = picture if frame == "same" else native_rgb(texts, options, size=size)
+            assert canvas_rgb(driver) == expected, f"the {frame} frame draws another picture"
+            full = driver.find_element(By.ID, "FullPage").get_attribute("href")
+            assert full == link, (full, link)
+            driver.switch_to.default_content()
+        # A turn in the wide frame: drawn at its size, and the full page's link follows.
+        driver.switch_to.frame(driver.find_element(By.ID, "wide"))
+        count = frame_state(driver)[0]
+        driver.find_element(By.ID, "picture").send_keys(Keys.ARROW_UP)
+        embed_drawn_after(driver, count)
+        full = driver.find_element(By.ID, "FullPage").get_attribute("href")
+        assert "beta=20" in full, full
+        turned = [*texts[:12], "20", texts[13]]
+        assert canvas_rgb(driver) == native_rgb(turned, options, size=(640, 360)), "turned"
+        # Two moves down the frame follow the pointer: 36 of its 360 CSS pixels each, a tenth
+        # of the drawn window's height, which is 360/640 of its width.
+        count = frame_state(driver)[0]
+        driver.execute_script("""
+            const canvas = document.getElementById('picture');
+            const at = (type, y) => canvas.dispatchEvent(new PointerEvent(type, {pointerId: 7,
+                clientX: 100, clientY: y, shiftKey: true, bubbles: true}));
+            for (const y of [100, 200]) {
+                at('pointerdown', y); at('pointermove', y + 36); at('pointerup', y + 36);
+            }""")
+        embed_drawn_after(driver, count + 1)
+        wait_for(driver, "return !document.getElementById('picture').classList.contains('busy')")
+        fragment = urllib.parse.parse_qs(urllib.parse.urlsplit(
+            driver.find_element(By.ID, "FullPage").get_attribute("href")).fragment)
+        moved = [fragment.get(option, [text])[0] for option, text in zip(OPTIONS, turned)]
+        assert abs(float(moved[2]) - (-6.5 + 2 * 14 * 36 / 640)) < 0.03, moved
+        assert canvas_rgb(driver) == native_rgb(moved, options, size=(640, 360)), "moved"
+        # A zoom keeps the middle of the frame where it was.
+        def middle(texts):
+            x1, x2, y1 = (float(text) for text in texts[:3])
+            return (x1 + x2) / 2, y1 + (x2 - x1) * 360 / 640 / 2
+        count = frame_state(driver)[0]
+        driver.find_element(By.ID, "picture").send_keys("+")
+        embed_drawn_after(driver, count)
+        fragment = urllib.parse.parse_qs(urllib.parse.urlsplit(
+            driver.find_element(By.ID, "FullPage").get_attribute("href")).fragment)
+        zoomed = [fragment.get(option, [text])[0] for option, text in zip(OPTIONS, moved)]
+        assert float(zoomed[1]) - float(zoomed[0]) < 13, zoomed
+        for before, after in zip(middle(moved), middle(zoomed)):
+            assert abs(before - after) < 0.02, (moved, zoomed)
+        driver.switch_to.default_content()
+        driver.switch_to.frame(driver.find_element(By.ID, "small"))
+        shown = driver.execute_script("""
+            const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+            const root = document.documentElement;
+            return [shown('picture'), shown('small'), shown('FullPage'),
+                    root.scrollWidth <= root.clientWidth]""")
+        assert shown == [False, True, True, True], shown
+        assert driver.find_element(By.ID, "small").text == "The frame is too small for the picture."
+        driver.switch_to.default_content()
+
+
+def test_hostile_links_in_the_embed_are_refused_as_in_the_page(driver, url):
+    embed = url.replace("index.html", "embed.html")
+    markup = '<img src=x onerror="window.pwned=1"><script>window.pwned=2</script>'
+    defaults = ["-7", "7", "-6.5", "7.5", "0", "6.28", "3.14", "6.28", "sin(r)*(4+2*cos(s))",
+                "cos(r)*(4+2*cos(s))", "2*sin(s)", "30", "25", "15"]
+    cases = [
+        ("fx=" + urllib.parse.quote(markup, safe=""), "Chybny vyraz"),
+        ("fx=" + "r" * (1 << 20), "The link's scene was not opened: it is longer than 16 KB."),
+        ("fx=sin%E0%A4%2", "broken %-escape"),
+        ("alpha=60&grid=0x5", "the link's grid is not a grid: '0x5'"),
+    ]
+    for fragment, refusal in cases:
+        driver.get("about:blank")
+        driver.get(f"{embed}#{fragment}")
+        embed_drawn_after(driver, 0)
+        assert refusal in frame_state(driver)[2], (fragment[:40], frame_state(driver))
+        assert driver.execute_script("return window.pwned === undefined"), fragment[:40]
+        assert driver.execute_script("return document.querySelectorAll('img, #message *').length") == 0
+        if fragment.startswith("fx=%3C"):
+            continue  # drawn, and stopped by its formula
+        # Refused: the default scene, at the window's size.
+        size = canvas_size(driver)
+        assert canvas_rgb(driver) == native_rgb(defaults, size=size), f"after {fragment[:30]}"
+
+
+class StoppableSite:
+    """The site served on a port of its own, until stopped: the network cut off."""
+
+    def __init__(self, folder):
+        handler = functools.partial(support.QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/index.html"
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+# The service worker's caches, once it is active.
+CACHES = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready.then(() => caches.keys()).then(done, (error) => done(String(error)));"""
+
+
+def kept_files(site):
+    with open(os.path.join(site, "service-worker.js")) as worker:
+        text = worker.read()
+    return json.loads(text.split("const SiteFiles = ", 1)[1].split(";", 1)[0])
+
+
+def test_the_page_is_kept_for_use_without_network_and_updated(driver, url):
+    with tempfile.TemporaryDirectory() as folder:
+        site = os.path.join(folder, "site")
+        shutil.copytree(SITE, site)
+        served = StoppableSite(site)
+        try:
+            open_page(driver, served.url)
+            first = driver.execute_async_script(CACHES)
+            assert len(first) == 1 and first[0].startswith("linpersp-"), first
+            assert driver.execute_script(
+                "return document.querySelector('link[rel=manifest]').href.endsWith('manifest.webmanifest')")
+            errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+            assert errors["installabilityErrors"] == [], errors
+            # An update: a changed page and its new worker, whose cache takes the old one's
+            # place; from then on the new page is served, with and without the network.
+            index = os.path.join(site, "index.html")
+            with open(index) as page:
+                changed = page.read().replace("<title>Lin. Perspective</title>",
+                                              "<title>Lin. Perspective, updated</title>")
+            with open(index, "w") as page:
+                page.write(changed)
+            template = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                    "web", "page", "service-worker.js")
+            subprocess.run([sys.executable, os.path.join(os.path.dirname(template), "..", "site_cache.py"),
+                            site, template, os.path.join(site, "service-worker.js"),
+                            *kept_files(site)], check=True)
+            open_page(driver, served.url)
+            assert driver.title == "Lin. Perspective, updated", driver.title
+            wait_for(driver, f"""return caches.keys().then((names) =>
+                names.length === 1 && names[0] !== {first[0]!r})""")
+        finally:
+            served.stop()
+        open_page(driver, served.url)
+        assert driver.title == "Lin. Perspective, updated", "a stale page without network"
+        check_same_as_renderer(driver, "without network")
+        count = driver.execute_script(DRAWINGS)
+        driver.find_element(By.ID, "picture").send_keys(Keys.ARROW_UP)
+        drawn_after(driver, count)
+        check_same_as_renderer(driver, "turned without network")
+    # From disk: no manifest and no worker.
+    open_page(driver, "file://" + os.path.abspath(os.path.join(SITE, "index.html")))
+    time.sleep(0.2)
+    assert driver.execute_script("return document.querySelector('link[rel=manifest]') === null && "
+                                 "!(navigator.serviceWorker && navigator.serviceWorker.controller)")
 
 
 def take_screenshot(driver, url):

@@ -1,107 +1,30 @@
 // The page: lays out the control panel and the added objects' forms from the core's tables,
-// forwards clicks, keys and gestures, and shows the pictures that the worker draws. Everything
-// it computes, the core computes: the texts of a changed view, the derived top edge, the
-// drawing's choices, the objects' defaults, names and checks, scene files, share links.
+// and forwards clicks and keys; the picture, its worker and its gestures are picture.js's, the
+// calls into the core core.js's, which the embed shares. Everything it computes, the core
+// computes: the texts of a changed view, the derived top edge, the drawing's choices, the
+// objects' defaults, names and checks, scene files, share links.
 'use strict';
 
 (() => {
-    const PictureWidth = 500;
+    const PictureWidth = 500; // the panel's picture, for which it derives the top edge
     const PictureHeight = 500;
-    const BusyDelay = 333; // milliseconds before a drawing shows that it is busy
-    const DegreesPerPixel = 0.5;
-    const DegreesPerKey = 5;
-    const ZoomPerNotch = 1.25;
-    const WheelUnitsPerNotch = 120; // as a desktop wheel notch: 120 eighths of a degree
 
     const encoder = new TextEncoder();
-    const decoder = new TextDecoder();
     const byId = (id) => document.getElementById(id);
+    const {
+        result, withBytes, setChoices: setCoreChoices, choices: coreChoices, encodeObjects,
+        setObjects: setCoreObjects, objects: coreObjects,
+    } = linperspCore;
 
     let core = null; // the page's own instance of the core, for the texts
     let tables = null;
     let edits = []; // the inputs, in the order of the core's table
-    let worker = null;
-    let nextRequest = 1;
-    let drawing = null; // the drawing under way: {id, start, began, busyTimer}
-    let pendingFrame = false; // a new view asked for while a drawing ran
-    let stopped = false; // after a frame that ended with a message, until the next press
+    let picture = null; // the picture and its worker
     let lastStartTexts = null;
-    let pictureShown = false; // the canvas has shown a drawing
     const saves = new Map(); // save requests under way, by id
 
-    // ---- The core on this page ------------------------------------------------------------
-
-    function result() {
-        const pointer = core._lp_result();
-        return decoder.decode(core.HEAPU8.subarray(pointer, pointer + core._lp_result_length()));
-    }
-
-    // Calls fn(pointer, length) with the bytes in the core's memory.
-    function withBytes(bytes, fn) {
-        const pointer = core._malloc(bytes.length + 1);
-        core.HEAPU8.set(bytes, pointer);
-        try {
-            return fn(pointer, bytes.length);
-        } finally {
-            core._free(pointer);
-        }
-    }
-
-    function coreTexts() {
-        return edits.map((edit, index) => {
-            core._lp_text(index);
-            return result();
-        });
-    }
-
-    function setCoreTexts(texts) {
-        texts.forEach((text, index) =>
-            withBytes(encoder.encode(text), (pointer, length) => core._lp_set_text(index, pointer, length)));
-    }
-
-    // The choices into the core: '' when it takes them, else its message.
-    function setCoreChoices(choices) {
-        const taken = withBytes(encoder.encode(choices.grid), (grid, gridLength) =>
-            withBytes(encoder.encode(choices.mesh), (mesh, meshLength) =>
-                withBytes(encoder.encode(choices.hiding), (hiding, hidingLength) =>
-                    core._lp_set_choices(grid, gridLength, mesh, meshLength, choices.shade ? 1 : 0,
-                        hiding, hidingLength, choices.axes ? 1 : 0))));
-        return taken === 1 ? '' : result();
-    }
-
-    // The objects as the core takes them: for each its kind's name, the number of its texts and
-    // the texts, each item as its length in UTF-8 bytes, a colon and the bytes.
-    function encodeObjects(objects) {
-        const items = [];
-        for (const object of objects) {
-            items.push(encoder.encode(object.kind), encoder.encode(String(object.texts.length)));
-            for (const text of object.texts) items.push(encoder.encode(text));
-        }
-        const parts = items.flatMap((item) => [encoder.encode(`${item.length}:`), item]);
-        const list = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-        let at = 0;
-        for (const part of parts) {
-            list.set(part, at);
-            at += part.length;
-        }
-        return list;
-    }
-
-    // The encoded objects into the core: '' when it takes them, else its reason.
-    function setCoreObjects(list) {
-        const taken = withBytes(list, (pointer, length) => core._lp_set_objects(pointer, length));
-        return taken === 1 ? '' : result();
-    }
-
-    function coreObjects() {
-        core._lp_objects();
-        return JSON.parse(result());
-    }
-
-    function coreChoices() {
-        core._lp_choices();
-        return JSON.parse(result());
-    }
+    const coreTexts = () => linperspCore.texts(edits.length);
+    const setCoreTexts = linperspCore.setTexts;
 
     // ---- The panel --------------------------------------------------------------------------
 
@@ -239,12 +162,9 @@
     // A changed choice draws the picture shown anew, as a new view of the panel's texts.
     function choiceChanged() {
         showChoiceFields();
-        if (!pictureShown) return;
+        if (!picture.shown()) return;
         byId('message').textContent = '';
-        stopped = false;
-        pendingFrame = false;
-        cancelDrawing();
-        requestDrawing(false);
+        picture.redraw();
     }
 
     function buildChoices() {
@@ -397,10 +317,9 @@
 
     // A changed field draws the picture shown anew, as a new view of the scene would.
     function objectsChanged() {
-        if (!pictureShown) return;
+        if (!picture.shown()) return;
         byId('message').textContent = '';
-        stopped = false;
-        requestDrawing(false);
+        picture.update();
     }
 
     // The objects as shown into the core, changed there by change(), and shown again.
@@ -445,11 +364,19 @@
 
     // ---- Messages ---------------------------------------------------------------------------
 
+    // A message is shown at once where none is; one that replaces another is set in the next
+    // frame, the field cleared meanwhile, so that a repeated message is announced again.
+    let messageFrame = 0;
+
     function showMessage(text) {
         const message = byId('message');
+        cancelAnimationFrame(messageFrame);
+        if (!message.textContent) {
+            message.textContent = text;
+            return;
+        }
         message.textContent = '';
-        // Set anew so that a repeated message is announced again.
-        requestAnimationFrame(() => {
+        messageFrame = requestAnimationFrame(() => {
             message.textContent = text;
         });
     }
@@ -474,302 +401,44 @@
         if (input.type === 'text') input.select();
     }
 
-    // ---- The worker -------------------------------------------------------------------------
+    // ---- The picture -------------------------------------------------------------------------
 
-    // The core's code, compiled once for the page and every worker: fetched beside the page,
-    // or, for a page opened from disk (which may fetch nothing), from a script that holds it.
-    let codePromise = null;
-
-    function loadScript(source) {
-        return new Promise((resolve, reject) => {
-            const script = document.createElement('script');
-            script.src = source;
-            script.onload = resolve;
-            script.onerror = reject;
-            document.head.append(script);
-        });
-    }
-
-    async function compileCode() {
-        if (location.protocol === 'file:') {
-            await loadScript('linpersp-core-wasm.js');
-            const text = atob(linperspWasmBase64);
-            const bytes = new Uint8Array(text.length);
-            for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-            return WebAssembly.compile(bytes);
-        }
-        try {
-            return await WebAssembly.compileStreaming(fetch('linpersp-core.wasm'));
-        } catch (error) {
-            // A server that does not call it application/wasm.
-            const response = await fetch('linpersp-core.wasm');
-            return WebAssembly.compile(await response.arrayBuffer());
-        }
-    }
-
-    function code() {
-        if (!codePromise) codePromise = compileCode();
-        return codePromise;
-    }
-
-    // The emscripten factory's option that instantiates the compiled code.
-    function instantiating(module) {
-        return (imports, receive) => {
-            WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
-            return {};
-        };
-    }
-
-    async function startWorker() {
-        const source = `var _scriptDir = undefined;\nvar createLinpersp = ${createLinpersp.toString()};\n` +
-            `${linperspWorkerMain.toString()}\nlinperspWorkerMain(self, createLinpersp);\n`;
-        const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-        worker = new Worker(url);
-        URL.revokeObjectURL(url);
-        worker.onmessage = (event) => receive(event.data);
-        worker.onerror = (event) => {
-            event.preventDefault();
-            workerFailed(event.message);
-        };
-        worker.postMessage({ type: 'code', module: await code() });
-    }
-
-    function receive(reply) {
-        if (reply.type === 'progress') {
-            if (drawing) showPixels(reply);
-        } else if (reply.type === 'drawn') {
-            if (drawing && reply.id === drawing.id) finishDrawing(reply);
-        } else if (reply.type === 'ready') {
-            performance.mark('linpersp:worker-ready');
-        } else if (reply.type === 'saved') {
-            finishSave(reply);
-        }
-    }
-
-    // The worker's code stopped on an error of its own (a trap, memory the browser would not
-    // give): what it was doing ends with the error shown, and a new worker takes its place.
-    function workerFailed(text) {
-        if (drawing) endDrawing();
-        saves.clear();
-        pendingFrame = false;
-        showMessage(`The drawing stopped: ${text}`);
-        replaceWorker();
-    }
-
-    function replaceWorker() {
-        worker.terminate();
-        startWorker();
-    }
-
-    function showPixels(reply) {
-        const canvas = byId('picture');
-        if (canvas.width !== reply.width || canvas.height !== reply.height) {
-            canvas.width = reply.width;
-            canvas.height = reply.height;
-        }
-        const image = new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height);
-        canvas.getContext('2d').putImageData(image, 0, 0);
-        pictureShown = true;
-        // The buffer goes back to the worker for the next picture.
-        worker.postMessage({ type: 'spare', pixels: reply.pixels }, [reply.pixels]);
-    }
-
-    function setBusy(busy) {
-        byId('busy').hidden = !busy;
-        byId('picture').classList.toggle('busy', busy);
-    }
-
-    // Asks the worker for a drawing of the scene (the panel's texts, the choices and the
-    // objects): Start samples anew, a new view reuses each object's sampling where its texts
-    // are the same. One at a time; a view asked for meanwhile waits, the newest only. Choices or
-    // objects that the core does not take show its message and draw nothing.
-    function requestDrawing(start) {
-        if (drawing) {
-            if (start) return;
-            pendingFrame = true;
-            return;
-        }
+    // The scene for the worker: the panel's texts, the choices and the objects; null when the
+    // core does not take the choices or objects (its message shown).
+    function sceneForWorker() {
         const objects = takeChoices() ? takeObjects() : null;
-        if (!objects) {
-            stopped = true;
-            return;
-        }
-        const id = nextRequest++;
-        performance.mark(`linpersp:request:${id}`);
-        drawing = { id, start, busyTimer: setTimeout(() => setBusy(true), BusyDelay) };
-        byId('Stop').hidden = false;
-        worker.postMessage({
-            type: 'draw', id, start, texts: panelTexts(), choices: coreChoices(), objects,
-            width: PictureWidth, height: PictureHeight,
-        });
+        return objects && { texts: panelTexts(), choices: coreChoices(), objects };
     }
 
-    function endDrawing() {
-        clearTimeout(drawing.busyTimer);
-        setBusy(false);
-        byId('Stop').hidden = true;
-        drawing = null;
-    }
-
-    const DrawingFinished = 0;
-    const DrawingFault = 2;
-    const DrawingBadNumber = 3;
-    const DrawingOutOfMemory = 4;
-
-    function finishDrawing(reply) {
-        const id = drawing.id;
-        const start = drawing.start;
-        const drawn = reply.status !== DrawingBadNumber && reply.status !== DrawingOutOfMemory;
-        if (drawn) showPixels(reply);
-        // A module's memory never shrinks: a new worker gives back what the failed one took.
-        if (reply.status === DrawingOutOfMemory) replaceWorker();
-        performance.measure('linpersp:draw', `linpersp:request:${id}`);
-        if (!performance.getEntriesByName('linpersp:first-picture').length)
-            performance.mark('linpersp:first-picture');
-        performance.clearMarks(`linpersp:request:${id}`);
-        endDrawing();
-        if (reply.status !== DrawingFinished) {
-            showMessage(reply.message);
-            // A fault is no text's fault, as in the panel: the focus stays.
-            if (reply.status !== DrawingFault) selectSource(reply.source);
-            if (!start) stopped = true;
-            pendingFrame = false;
-        }
-        if (pendingFrame && !stopped) {
-            pendingFrame = false;
-            requestDrawing(false);
-        }
-    }
-
-    // Esc and Stop end the drawing under way at once, without a message: the worker is
-    // dropped, with whatever it was doing, and a new one takes its place.
-    function cancelDrawing() {
-        if (!drawing) return;
-        endDrawing();
-        pendingFrame = false;
-        replaceWorker();
+    function setBusy(drawing, long) {
+        byId('Stop').hidden = !drawing;
+        byId('busy').hidden = !long;
+        byId('picture').classList.toggle('busy', long);
     }
 
     // Start, as the button: a new drawing of the panel's texts, sampled anew. The message
     // shown stays until then; keepMessage keeps it over the drawing (a refused link's).
     function start(keepMessage = false) {
         if (!keepMessage) byId('message').textContent = '';
-        stopped = false;
-        pendingFrame = false;
-        cancelDrawing();
         lastStartTexts = panelTexts();
-        requestDrawing(true);
+        picture.start();
     }
 
-    // ---- Looking around ---------------------------------------------------------------------
-
-    // The texts that a view change (a core call on the texts) gives, shown and drawn.
-    function changeView(from, change) {
-        if (stopped) return;
-        byId('message').textContent = '';
-        setCoreTexts(from);
-        if (change() === 1) showTexts(coreTexts());
-        requestDrawing(false);
-    }
-
-    const pointers = new Map(); // the pointers down on the picture: their start and now
-    let gesture = null; // {kind: 'turn' | 'move' | 'pinch', texts, ...}
-
-    function beginGesture(event) {
-        const list = [...pointers.values()];
-        stopped = false;
-        if (list.length === 2) {
-            gesture = {
-                kind: 'pinch', texts: panelTexts(),
-                distance: Math.hypot(list[0].x - list[1].x, list[0].y - list[1].y),
-            };
-        } else if (list.length === 1) {
-            const move = event.shiftKey || event.button === 1;
-            gesture = { kind: move ? 'move' : 'turn', texts: panelTexts(), x: event.clientX, y: event.clientY };
-        }
-    }
-
-    function followGesture(event) {
-        if (!gesture) return;
-        if (gesture.kind === 'pinch') {
-            const list = [...pointers.values()];
-            if (list.length !== 2) return;
-            const distance = Math.hypot(list[0].x - list[1].x, list[0].y - list[1].y);
-            if (distance <= 0 || gesture.distance <= 0) return;
-            // Fingers apart bring the surface nearer: a smaller window.
-            const factor = gesture.distance / distance;
-            changeView(gesture.texts, () => core._lp_scale_window(factor, PictureWidth, PictureHeight));
-            return;
-        }
-        const dx = Math.round(event.clientX - gesture.x);
-        const dy = Math.round(event.clientY - gesture.y);
-        if (gesture.kind === 'turn')
-            changeView(gesture.texts, () => core._lp_turn(-DegreesPerPixel * dx, DegreesPerPixel * dy));
-        else
-            changeView(gesture.texts, () => core._lp_move_window(dx, dy, PictureWidth, PictureHeight));
-    }
-
-    function attachGestures() {
-        const canvas = byId('picture');
-        canvas.addEventListener('pointerdown', (event) => {
-            if (event.button === 2) return;
-            try {
-                canvas.setPointerCapture(event.pointerId);
-            } catch (error) {
-                // A pointer that is no longer down: the gesture goes on without the capture.
-            }
-            pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
-            beginGesture(event);
-            event.preventDefault();
-        });
-        canvas.addEventListener('pointermove', (event) => {
-            if (!pointers.has(event.pointerId)) return;
-            pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
-            followGesture(event);
-        });
-        const release = (event) => {
-            if (!pointers.delete(event.pointerId)) return;
-            gesture = null;
-            if (pointers.size > 0) beginGesture(event);
-        };
-        canvas.addEventListener('pointerup', release);
-        canvas.addEventListener('pointercancel', release);
-
-        let wheelUnits = 0;
-        canvas.addEventListener('wheel', (event) => {
-            event.preventDefault();
-            // Pixels, lines or pages as notches; turning away from the user zooms in.
-            const scale = [1.2, 40, 120][event.deltaMode] || 1.2;
-            wheelUnits -= (event.deltaY || event.deltaX) * scale;
-            const notches = Math.trunc(wheelUnits / WheelUnitsPerNotch);
-            if (notches === 0) return;
-            wheelUnits -= notches * WheelUnitsPerNotch;
-            const factor = ZoomPerNotch ** -notches;
-            if (event.shiftKey)
-                changeView(panelTexts(), () => core._lp_scale_distance(factor));
-            else
-                changeView(panelTexts(), () => core._lp_scale_window(factor, PictureWidth, PictureHeight));
-        }, { passive: false });
-
-        canvas.addEventListener('keydown', (event) => {
-            const turns = { ArrowLeft: [1, 0], ArrowRight: [-1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-            const zooms = { '+': 1, '=': 1, '-': -1 };
-            let change = null;
-            if (event.key in turns) {
-                const [h, v] = turns[event.key];
-                change = () => core._lp_turn(DegreesPerKey * h, DegreesPerKey * v);
-            } else if (event.key in zooms) {
-                const factor = ZoomPerNotch ** -zooms[event.key];
-                change = () => core._lp_scale_window(factor, PictureWidth, PictureHeight);
-            } else if (event.key === 'Home') {
-                change = () => 1;
-            }
-            if (!change) return;
-            event.preventDefault();
-            stopped = false;
-            let texts = panelTexts();
-            if (event.key === 'Home') texts = homeTexts(texts);
-            changeView(texts, change);
+    function createPicture() {
+        picture = linperspPicture.create(byId('picture'), {
+            scene: sceneForWorker,
+            texts: panelTexts,
+            showTexts,
+            homeTexts,
+            clearMessage: () => {
+                byId('message').textContent = '';
+            },
+            showMessage,
+            selectSource,
+            busy: setBusy,
+            firstPicture: linperspOffline.register,
+            saved: finishSave,
+            failed: () => saves.clear(),
         });
     }
 
@@ -797,23 +466,14 @@
         return new Promise((resolve) => byId('picture').toBlob(resolve, 'image/png'));
     }
 
-    // The scene's choices and objects as the worker takes them with a request; null when the
-    // core does not take them (its message shown).
-    function sceneForWorker() {
-        const objects = takeChoices() ? takeObjects() : null;
-        return objects && { texts: panelTexts(), choices: coreChoices(), objects };
-    }
-
     // SVG and PDF are drawn anew by the worker, from the shapes of the painting.
     function saveVector(word, mime) {
         const scene = sceneForWorker();
         if (!scene) return;
-        const id = nextRequest++;
-        saves.set(id, true);
-        worker.postMessage({
-            type: 'save', id, format: tables.formats.indexOf(word), ...scene,
+        saves.set(picture.post({
+            type: 'save', format: tables.formats.indexOf(word), ...scene,
             width: PictureWidth, height: PictureHeight, name: `linpersp.${word}`, mime,
-        });
+        }), true);
     }
 
     // The sampled surfaces' (and curves') triangles as a 3D file (the format's place in the
@@ -821,16 +481,13 @@
     function saveSurface(format, name) {
         const scene = sceneForWorker();
         if (!scene) return;
-        const id = nextRequest++;
-        saves.set(id, true);
-        worker.postMessage({
-            type: 'saveSurface', id, format, ...scene, name, mime: 'application/octet-stream',
-        });
+        saves.set(picture.post({
+            type: 'saveSurface', format, ...scene, name, mime: 'application/octet-stream',
+        }), true);
     }
 
     function finishSave(reply) {
         if (!saves.delete(reply.id)) return;
-        if (reply.outOfMemory && !drawing) replaceWorker();
         if (!reply.written) {
             showMessage(reply.message);
             return;
@@ -847,33 +504,56 @@
         }
     }
 
-    // The link to the panel's texts, the choices and the objects; null when the core does
-    // not take the choices or objects, or the link would be too long to be opened.
-    function linkHere() {
+    // The fragment of a link to the panel's texts, the choices and the objects; null when the
+    // core does not take the choices or objects, or the link would be too long to be opened.
+    function fragmentHere() {
         setCoreTexts(panelTexts());
         if (!takeChoices() || !takeObjects()) return null;
-        core._lp_share_fragment();
-        const fragment = result();
+        const fragment = linperspCore.linkFragment();
         if (encoder.encode(fragment).length > tables.maxLinkBytes) {
             showMessage('The scene is too large for a link (more than 16 KB): save it as a scene file.');
             return null;
         }
-        const base = location.href.split('#')[0];
+        return fragment;
+    }
+
+    // The address of the page (index.html, embed.html) beside this one with the fragment.
+    function addressOf(page, fragment) {
+        const base = page ? new URL(page, location.href).href : location.href.split('#')[0];
         return fragment ? `${base}#${fragment}` : base;
     }
 
-    async function copyLink() {
-        const link = linkHere();
-        if (link === null) return;
-        const field = byId('LinkText');
-        field.value = link;
-        byId('link').hidden = false;
+    // The text shown in the field and copied, or selected for a copy by hand where the
+    // clipboard is closed.
+    async function offerCopy(text, fieldId, rowId) {
+        const field = byId(fieldId);
+        field.value = text;
+        byId(rowId).hidden = false;
         try {
-            await navigator.clipboard.writeText(link);
+            await navigator.clipboard.writeText(text);
         } catch (error) {
             field.focus();
             field.select();
         }
+    }
+
+    function copyLink() {
+        const fragment = fragmentHere();
+        if (fragment !== null) offerCopy(addressOf('', fragment), 'LinkText', 'link');
+    }
+
+    // Characters that end or open something in an attribute's value, as entities.
+    const attributeText = (text) => text.replace(/&/g, '&amp;').replace(/"/g, '&quot;')
+        .replace(/</g, '&lt;').replace(/>/g, '&gt;');
+
+    // The markup that shows the picture of the scene in another page: the embed in a frame of
+    // the page's picture's size.
+    function copyEmbedCode() {
+        const fragment = fragmentHere();
+        if (fragment === null) return;
+        const address = attributeText(addressOf('embed.html', fragment));
+        offerCopy(`<iframe src="${address}" width="${PictureWidth}" height="${PictureHeight}" ` +
+            'title="Lin. Perspective" loading="lazy"></iframe>', 'EmbedText', 'embed');
     }
 
     // The texts and choices a link's fragment gives, drawn; a malformed link is refused and
@@ -881,14 +561,9 @@
     function openLink() {
         const fragment = location.hash.replace(/^#/, '');
         if (!fragment) return false;
-        const bytes = encoder.encode(fragment);
-        if (bytes.length > tables.maxLinkBytes) {
-            showMessage("The link's scene was not opened: it is longer than 16 KB.");
-            return false;
-        }
-        const read = withBytes(bytes, (pointer, length) => core._lp_read_share_fragment(pointer, length));
-        if (read !== 1) {
-            showMessage(`The link's scene was not opened: ${result()}.`);
+        const refusal = linperspCore.readLink(fragment, tables.maxLinkBytes);
+        if (refusal) {
+            showMessage(refusal);
             return false;
         }
         showScene();
@@ -966,7 +641,7 @@
             if (examples.value !== '') chooseExample(Number(examples.value));
             examples.value = '';
         });
-        byId('Stop').addEventListener('click', cancelDrawing);
+        byId('Stop').addEventListener('click', () => picture.cancel());
         byId('OpenScene').addEventListener('click', () => byId('SceneFile').click());
         byId('SceneFile').addEventListener('change', (event) => {
             const [file] = event.target.files;
@@ -979,33 +654,31 @@
         byId('SavePdf').addEventListener('click', () => saveVector('pdf', 'application/pdf'));
         byId('CopyPicture').addEventListener('click', copyPicture);
         byId('CopyLink').addEventListener('click', copyLink);
+        byId('CopyEmbed').addEventListener('click', copyEmbedCode);
         byId('Guide').addEventListener('click', () => byId('GuideDialog').showModal());
         byId('CloseGuide').addEventListener('click', () => byId('GuideDialog').close());
         document.addEventListener('keydown', (event) => {
-            if (event.key === 'Escape' && drawing) {
+            if (event.key === 'Escape' && picture.drawing()) {
                 event.preventDefault();
-                cancelDrawing();
+                picture.cancel();
             }
         });
         window.addEventListener('hashchange', () => start(!openLink()));
     }
 
     async function main() {
-        // The worker compiles its instance while the page compiles its own.
-        startWorker();
-        core = await createLinpersp({ instantiateWasm: instantiating(await code()) });
+        createPicture();
+        core = await linperspCore.create();
         performance.mark('linpersp:core-ready');
-        core._lp_tables();
-        tables = JSON.parse(result());
+        tables = linperspCore.tables();
         buildPanel();
         buildChoices();
         buildObjects();
         buildGuide();
-        attachGestures();
         attachToolbar();
         start(!openLink());
     }
 
-    code(); // the download and compilation begin before anything else
+    linperspCore.code(); // the download and compilation begin before anything else
     main();
 })();
