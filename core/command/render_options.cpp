@@ -863,8 +863,9 @@ Inputs (each takes the text as it would be typed into the control panel):
                  "Repeatable");
     AppendOption(usage, "--animate NAME=FROM:TO:FRAMES",
                  "FRAMES pictures (1 to 1000), the parameter going from FROM to TO, the first "
-                 "at FROM and the last at TO (one frame: at FROM): an animated GIF, or "
-                 "numbered files when FILE holds a %d field; it declares the parameter, from "
+                 "at FROM and the last at TO (one frame: at FROM): an animated GIF, a video "
+                 "when FILE ends in .mp4 or .webm, or numbered files when FILE holds a %d "
+                 "field; it declares the parameter, from "
                  "FROM to TO, where the scene and --param do not. A frame that ends with a "
                  "message stops it, and nothing is written");
     usage += "\nOutput:\n";

@@ -34,6 +34,8 @@ std::string NameList() {
         names += ", ";
         names += name;
     }
+    names += ", ";
+    names += ParameterLineName;
     return names;
 }
 

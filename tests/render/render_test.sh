@@ -250,7 +250,7 @@ check "the default grid and mesh given draw the default picture" \
     "$(field digest "$(summary "$WORK/scene.png")")" = "$TORUS_DIGEST"
 # name | the scene's text | standard error
 scene_cases=(
-    "unknown name|colour = red|linpersp-render: SCENE:1: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes)"
+    "unknown name|colour = red|linpersp-render: SCENE:1: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes, param)"
     "repeated name|fx = r\nfx = s|linpersp-render: SCENE:2: fx is given twice (first on line 1)"
     "a malformed number, named by its line|# view\nbeta = 40\ndistance = 2,5|linpersp-render: SCENE:3: distance: not a number: '2,5'"
     "a grid out of range|grid = 1001x20|linpersp-render: SCENE:1: grid: not a grid: '1001x20' (RxS, each side a whole number from 1 to 1000)"

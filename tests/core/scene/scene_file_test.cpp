@@ -72,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
          "x1 = 1\ncolour = red\n",
          {},
          "lesson.txt:2: unknown name \"colour\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, "
-         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes)"},
+         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes, param)"},
         {"an option's dashes are no name",
          "--x1 = 1\n",
          {},
          "lesson.txt:1: unknown name \"--x1\" (the names are x1, x2, y1, y2, r1, r2, s1, s2, "
-         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes)"},
+         "fx, fy, fz, alpha, beta, distance, grid, mesh, shade, hiding, axes, param)"},
         {"repeated name",
          "# top\nbeta = 10\n\nbeta = 20\n",
          {},
