@@ -85,9 +85,6 @@ uint8_t WordToken(std::string_view formula, size_t begin, size_t end) {
     return 0;
 }
 
-// The token bytes of a scene's parameters: parameter k is ParameterToken + k. Control bytes,
-// which no other token is and no formula's text passes the filter with.
-constexpr uint8_t ParameterToken = 1;
 
 bool IsNameCharacter(uint8_t c) {
     return (c >= 'A' && c <= 'Z') || Is(c, ClassDigit);
@@ -105,7 +102,7 @@ uint8_t ParameterWordToken(std::string_view formula, size_t begin, size_t end,
         bool same = true;
         for (size_t j = 0; j < name.size() && same; ++j)
             same = Normalised(formula[begin + j]) == Normalised(name[j]);
-        if (same) return static_cast<uint8_t>(ParameterToken + k);
+        if (same) return static_cast<uint8_t>(FirstParameterToken + k);
     }
     return 0;
 }
@@ -118,13 +115,11 @@ size_t NameEnd(std::string_view formula, size_t begin) {
     return end;
 }
 
-// Writes the token of the parameter named by the word at begin; false when it names none.
-bool ParameterWordAt(std::string_view formula, size_t begin, TFormulaParameters parameters,
-                     char* out, size_t& length) {
-    const uint8_t token = ParameterWordToken(formula, begin, NameEnd(formula, begin), parameters);
-    if (token == 0) return false;
-    out[length++] = static_cast<char>(token);
-    return true;
+// The token of the parameter whose name the word at begin is; 0 when there is none.
+uint8_t ParameterTokenAt(std::string_view formula, size_t begin, TFormulaParameters parameters) {
+    const uint8_t c = Normalised(formula[begin]);
+    if (parameters.empty() || c < 'A' || c > 'Z') return 0;
+    return ParameterWordToken(formula, begin, NameEnd(formula, begin), parameters);
 }
 
 // EncodeFormula's normalising, filter, structure walk, parenthesis count and encoding in one walk
@@ -132,64 +127,79 @@ bool ParameterWordAt(std::string_view formula, size_t begin, TFormulaParameters 
 // checking first). Writes the token string to out, which has room for formula.size() bytes (no
 // token is longer than its text); returns false for "Chybny vyraz". Normalises on the fly, so no
 // copy of the text is made. A word of letters and digits that is a parameter's name becomes its
-// token; any other word is read as without parameters.
+// token; any other word is read as without parameters. A trace, where one is given, receives
+// the text position of every token written, or why and where the formula is refused.
 bool EncodeInto(std::string_view formula, char* out, size_t& length,
-                TFormulaParameters parameters = {}) {
+                TFormulaParameters parameters = {}, TEncodeTrace* trace = nullptr) {
     const size_t n = formula.size();
     length = 0;
-    if (n == 0) return false; // an empty formula has nothing to draw
+    size_t i = 0;
+    const auto emit = [&](uint8_t token) {
+        if (trace) trace->Positions.push_back(i);
+        out[length++] = static_cast<char>(token);
+    };
+    const auto refuse = [&](TEncodeRefusal why) {
+        if (trace) {
+            trace->Refusal = why;
+            trace->At = i;
+        }
+        return false;
+    };
+    if (n == 0) return refuse(TEncodeRefusal::Empty); // an empty formula has nothing to draw
     size_t opens = 0;
     size_t closes = 0;
-    size_t i = 0;
     while (i < n) {
         const uint8_t c = Normalised(formula[i]);
         if (c == '(') {
             ++opens;
-            out[length++] = '(';
+            emit('(');
             ++i;
         } else if (c == ')') {
             ++closes;
-            out[length++] = ')';
+            emit(')');
             ++i;
         } else if (Is(c, ClassOperator)) {
-            if (i + 1 < n && Is(Normalised(formula[i + 1]), ClassNotAfterOperator)) return false;
+            if (i + 1 < n && Is(Normalised(formula[i + 1]), ClassNotAfterOperator))
+                return refuse(TEncodeRefusal::OperatorFollowed);
             const bool unary = i == 0 || Normalised(formula[i - 1]) == '(';
             if (c == '-') {
-                out[length++] = static_cast<char>(unary ? uint8_t{TokUnaryMinus} : uint8_t{'-'});
+                emit(unary ? uint8_t{TokUnaryMinus} : uint8_t{'-'});
             } else if (c == '+') {
-                if (!unary) out[length++] = '+'; // a unary plus leaves no token
+                if (!unary) emit('+'); // a unary plus leaves no token
             } else {
-                out[length++] = static_cast<char>(c);
+                emit(c);
             }
             ++i;
         } else if (c == '.') {
-            if (i == 0 || i + 1 >= n) return false;
+            if (i == 0 || i + 1 >= n) return refuse(TEncodeRefusal::Point);
             const uint8_t before = Normalised(formula[i - 1]);
             const uint8_t after = Normalised(formula[i + 1]);
-            if (!(Is(before, ClassDigit) || before == '.')) return false;
-            if (!(Is(after, ClassDigit) || after == '.')) return false;
-            out[length++] = '.';
+            if (!(Is(before, ClassDigit) || before == '.')) return refuse(TEncodeRefusal::Point);
+            if (!(Is(after, ClassDigit) || after == '.')) return refuse(TEncodeRefusal::Point);
+            emit('.');
             ++i;
         } else if (Is(c, ClassDigit)) {
-            out[length++] = static_cast<char>(c);
+            emit(c);
             ++i;
-        } else if (!parameters.empty() && c >= 'A' && c <= 'Z' &&
-                   ParameterWordAt(formula, i, parameters, out, length)) {
+        } else if (const uint8_t parameter = ParameterTokenAt(formula, i, parameters);
+                   parameter != 0) {
+            emit(parameter);
             i = NameEnd(formula, i);
         } else if (Is(c, ClassStartLetter)) {
             size_t end = i + 1;
             while (end < n && Is(Normalised(formula[end]), ClassWordLetter))
                 ++end;
             const uint8_t token = WordToken(formula, i, end);
-            if (token == 0) return false;
-            out[length++] = static_cast<char>(token);
+            if (token == 0) return refuse(TEncodeRefusal::Word);
+            emit(token);
             i = end;
+        } else if (c >= 'A' && c <= 'Z') {
+            return refuse(TEncodeRefusal::Word); // B, I, O or Q at the start of a word
         } else {
-            // B, I, O or Q at the start of a symbol, or a character outside the allowed set.
-            return false;
+            return refuse(TEncodeRefusal::Character); // outside the allowed set
         }
     }
-    return opens == closes;
+    return opens == closes || refuse(TEncodeRefusal::Parentheses);
 }
 
 // ScanSymbol on a zero-based position, for token strings of any length; runLength receives
@@ -331,9 +341,9 @@ std::string_view CompileTokens(std::string_view tokens, TRpnProgram& program,
             fits = yard.Append('$', PiValue);
         } else if (Is(s, ClassVariable)) {
             fits = yard.Append(s, 0);
-        } else if (s >= ParameterToken && s - ParameterToken < std::ssize(parameters)) {
+        } else if (s >= FirstParameterToken && s - FirstParameterToken < std::ssize(parameters)) {
             // A parameter is its value written in: the code folds it as any other number.
-            fits = yard.Append('$', parameters[s - ParameterToken].Value);
+            fits = yard.Append('$', parameters[s - FirstParameterToken].Value);
         } else if (s == '(') {
             fits = yard.Push('(');
         } else if (s == ')') {
@@ -361,6 +371,16 @@ std::string EncodeFormula(std::string_view formula) {
     std::string tokens(formula.size(), '\0');
     size_t length = 0;
     if (!EncodeInto(formula, tokens.data(), length)) return std::string(MsgCompileBadExpression);
+    tokens.resize(length);
+    return tokens;
+}
+
+std::string EncodeFormulaTraced(std::string_view formula, TFormulaParameters parameters,
+                                TEncodeTrace& trace) {
+    trace = {};
+    std::string tokens(formula.size(), '\0');
+    size_t length = 0;
+    EncodeInto(formula, tokens.data(), length, parameters, &trace);
     tokens.resize(length);
     return tokens;
 }

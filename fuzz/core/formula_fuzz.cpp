@@ -3,7 +3,9 @@
 // With a scene's parameters a formula compiles as well, and one that compiles without them and
 // names none of them compiles to the same program. A program holds at most 255 items, so at most
 // 127 powers of up to some 300 us each with the sanitizers and the fuzzer's tracing: the four
-// evaluations of an input take well under a second, and a timeout means a hang.
+// evaluations of an input take well under a second, and a timeout means a hang. The diagnosis
+// finds a problem exactly in the formulas the program refuses: by compiling, or by the
+// evaluation of a program whose structure is wrong.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "core/formula/compiler.h"
 #include "core/formula/compiler_stages.h"
+#include "core/formula/formula_diagnosis.h"
 #include "core/formula/evaluator.h"
 #include "core/formula/functions.h"
 #include "core/formula/messages.h"
@@ -48,6 +51,20 @@ void CheckProgram(const TRpnProgram& program) {
     Require(items >= 1 && items < program.size());
     for (size_t i = items; i < program.size(); ++i)
         Require(program[i].Tag == '%');
+}
+
+// A program that compiled: the diagnosis finds a problem where its evaluation says its structure
+// is wrong, and none where it evaluates to a value.
+void RequireDiagnosisOfStructure(std::string_view formula, const TRpnProgram& program) {
+    std::string_view message;
+    try {
+        EvaluateFormula(program, message, {.R = 0.5, .S = 0.25});
+    } catch (const TFloatFault&) {
+        return;
+    }
+    // Another message stops the walk before it could find the structure wrong, or not.
+    if (message.empty()) Require(!FindFormulaProblem(formula).has_value());
+    if (message == MsgBadExpression) Require(FindFormulaProblem(formula).has_value());
 }
 
 void EvaluateAt(const TRpnProgram& program, double r, double s) {
@@ -102,9 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         message = CompileFormula(formula, program);
     } catch (const TFloatFault& fault) {
         Require(fault.Kind() == TFloatFaultKind::Overflow); // a number beyond the double range
+        Require(FindFormulaProblem(formula).has_value());
         return 0;
     }
     if (!message.empty()) {
+        Require(FindFormulaProblem(formula).has_value());
         Require(message == MsgCompileBadExpression || message == MsgCompileBadNumber);
         // The evaluator passes a compile message through without running anything.
         std::string_view passed = message;
@@ -117,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRpnProgram withUnnamed;
     Require(CompileFormula(formula, withUnnamed, Unnamed).empty());
     Require(SamePrograms(program, withUnnamed));
+    RequireDiagnosisOfStructure(formula, program);
     const TRpnProgram compiled = program;
     const double pairs[][2] = {{0, 0}, {1.5, -2.25}, {6.28, 3.14}, {-1e300, 1e-300}};
     for (const auto& pair : pairs)
