@@ -2,7 +2,7 @@
 """Regenerates the web app's icons web/page/icon-192.png and icon-512.png as
 packaging/make-icons.sh makes the desktop's: the default picture cropped to the surface, its
 background made transparent, centred on a square with a small margin; here drawn at 1200 x 1200
-so that the larger icon is sharp, in 256 colours. Needs Pillow; the icons are committed, so a
+so that the larger icon is sharp, in 64 colours. Needs Pillow; the icons are committed, so a
 normal build needs neither this script nor Pillow.
 
 Usage: web/make_app_icons.py [RENDERER]   (default: build/linpersp-render)"""
@@ -30,7 +30,7 @@ square = Image.new("RGBA", (side, side), (0, 0, 0, 0))
 square.paste(surface, ((side - surface.width) // 2, (side - surface.height) // 2))
 for size in (192, 512):
     path = os.path.join(ROOT, "web", "page", f"icon-{size}.png")
-    # 256 colours are plenty for the surface's two faces and lines, at a fifth of the bytes.
+    # 64 colours are plenty for the surface's two faces and lines, at a sixth of the bytes.
     icon = square.resize((size, size), Image.LANCZOS)
-    icon.quantize(256, method=Image.Quantize.FASTOCTREE).save(path, optimize=True)
+    icon.quantize(64, method=Image.Quantize.FASTOCTREE).save(path, optimize=True)
     print(os.path.relpath(path, ROOT))
