@@ -466,7 +466,14 @@ def page_scene_options(driver):
     options += ["--shade"] * shade + ["--axes"] * axes
     for kind, fields in objects:
         options += [f"--{kind}", fields]
-    return options
+    return options + parameter_options(driver)
+
+
+def parameter_options(driver):
+    """linpersp-render's --param options for the parameters that the page's core holds."""
+    return [option for parameter in driver.execute_script("return linperspCore.parameters()")
+            for option in ["--param", f"{parameter['name']}={parameter['value']}:"
+                           f"{parameter['min']}:{parameter['max']}"]]
 
 
 def test_every_example_is_the_renderers(driver, url):
@@ -474,6 +481,7 @@ def test_every_example_is_the_renderers(driver, url):
     names = driver.execute_script(
         "return [...document.querySelectorAll('#Examples option')].slice(1).map((o) => o.value)")
     assert len(names) >= 9, names
+    with_parameters = 0
     for value in names:
         count = driver.execute_script(DRAWINGS)
         driver.execute_script("""
@@ -485,6 +493,8 @@ def test_every_example_is_the_renderers(driver, url):
         texts, options = page_texts(driver), page_scene_options(driver)
         expected = native_rgb(texts, options, SCENE_DRAWER)
         assert expected and canvas_rgb(driver) == expected, f"example {value}: {options}"
+        with_parameters += "--param" in options
+    assert with_parameters == 2, "the examples that teach with a parameter"
 
 
 def test_choices_draw_the_renderers_picture(driver, url):
@@ -1365,6 +1375,57 @@ def test_the_page_is_kept_for_use_without_network_and_updated(driver, url):
     time.sleep(0.2)
     assert driver.execute_script("return document.querySelector('link[rel=manifest]') === null && "
                                  "!(navigator.serviceWorker && navigator.serviceWorker.controller)")
+
+
+# ---- Parameters ----------------------------------------------------------------------------
+
+# The default torus with its tube's radius a parameter t, and the same at t = 2 (the default).
+TUBE_FORMULAS = {"fx": "sin(r)*(4+t*cos(s))", "fy": "cos(r)*(4+t*cos(s))", "fz": "t*sin(s)"}
+
+
+def tube_fragment(parameter):
+    return "&".join(f"{name}={urllib.parse.quote(text, safe='*()')}"
+                    for name, text in TUBE_FORMULAS.items()) + f"&param={parameter}"
+
+
+def test_link_with_parameters_draws_the_renderers_picture_in_a_fresh_page(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1.25:0:4:0.25')}")
+    assert message(driver) == "", message(driver)
+    check_same_as_renderer(driver, "a link with t = 1.25", ["--param", "t=1.25:0:4"])
+    # Not the default torus: the value reached the drawing.
+    assert canvas_rgb(driver) != native_rgb(page_texts(driver), ["--param", "t=2:0:4"])
+    before = canvas_rgb(driver)
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    assert urllib.parse.unquote(urllib.parse.urlsplit(link).fragment).endswith(
+        "&param=t:1.25:0:4:0.25"), link
+    driver.get("about:blank")
+    open_page(driver, link)
+    assert message(driver) == "" and canvas_rgb(driver) == before, message(driver)
+    # A refused parameter refuses the link, and the page draws its defaults.
+    open_page(driver, f"{url}#{tube_fragment('t:5:0:4')}")
+    assert message(driver) == ("The link's scene was not opened: the link's param 't:5:0:4': "
+                               "the value 5 is outside 0 to 4."), message(driver)
+    assert page_texts(driver)[8] == "sin(r)*(4+2*cos(s))" and not parameter_options(driver)
+
+
+def test_scene_file_with_parameters_draws_and_saves_them(driver, url):
+    open_page(driver, url)
+    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene_file:
+        scene_file.write("".join(f"{name} = {text}\n" for name, text in TUBE_FORMULAS.items()) +
+                         "param = t 0.5 0 4\nparam = K 1 -1 1 0.5\n\n[point]\nx = K*5\n")
+    count = driver.execute_script(DRAWINGS)
+    driver.execute_script("document.getElementById('SceneFile').hidden = false")
+    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
+    drawn_after(driver, count)
+    assert message(driver) == "", message(driver)
+    check_scene(driver, "a scene file with parameters", [("point", {"x": "K*5"})],
+                ["--param", "t=0.5:0:4", "--param", "K=1:-1:1"])
+    clear_downloads()
+    driver.find_element(By.ID, "SaveScene").click()
+    saved = downloaded("linpersp.scene").decode()
+    assert "\nparam = t 0.5 0 4\nparam = K 1 -1 1 0.5\n\n[point]\n" in saved, saved
+    os.unlink(scene_file.name)
 
 
 def take_screenshot(driver, url):

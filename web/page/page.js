@@ -403,11 +403,13 @@
 
     // ---- The picture -------------------------------------------------------------------------
 
-    // The scene for the worker: the panel's texts, the choices and the objects; null when the
-    // core does not take the choices or objects (its message shown).
+    // The scene for the worker: the panel's texts, the choices, the objects and the parameters
+    // (the page's core holds them); null when the core does not take the choices or objects
+    // (its message shown).
     function sceneForWorker() {
         const objects = takeChoices() ? takeObjects() : null;
-        return objects && { texts: panelTexts(), choices: coreChoices(), objects };
+        const parameters = linperspCore.encodeParameters(linperspCore.parameters());
+        return objects && { texts: panelTexts(), choices: coreChoices(), objects, parameters };
     }
 
     function setBusy(drawing, long) {
