@@ -1428,6 +1428,128 @@ def test_scene_file_with_parameters_draws_and_saves_them(driver, url):
     os.unlink(scene_file.name)
 
 
+def parameter_rows(driver):
+    """Every parameter's row as [name, slider's min, max, step and value, the value's field]."""
+    return driver.execute_script("""
+        return [...document.querySelectorAll('#ParameterList .parameter')].map((row) => {
+            const range = row.querySelector('input[type=range]');
+            return [range.labels[0].textContent, range.min, range.max, range.step, range.value,
+                    row.querySelector('input[type=text]').value];
+        })""")
+
+
+def test_slider_moved_by_keys_draws_the_renderers_picture(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1:0:4:0.5')}&param=k:0:-1:1")
+    # The step, or a hundredth of the range.
+    assert parameter_rows(driver) == [["t", "0", "4", "0.5", "1", "1"],
+                                      ["k", "-1", "1", "0.02", "0", "0"]], parameter_rows(driver)
+    slider = driver.find_element(By.ID, "Parameter1-range")
+    assert driver.execute_script("return arguments[0].labels[0].textContent", slider) == "t"
+    for keys, value in [([Keys.ARROW_RIGHT], "1.5"), ([Keys.END], "4"), ([Keys.HOME], "0"),
+                        # Keys faster than the drawings: the newest value is drawn last.
+                        ([Keys.ARROW_UP] * 5, "2.5"), ([Keys.PAGE_DOWN], None)]:
+        count = driver.execute_script(DRAWINGS)
+        slider.send_keys(*keys)
+        drawn_after(driver, count)
+        shown = driver.find_element(By.ID, "Parameter1-value").get_attribute("value")
+        assert value is None or shown == value, (keys, shown)
+        assert slider.get_attribute("value") == shown and message(driver) == ""
+        check_same_as_renderer(driver, f"the slider at t = {shown}",
+                               ["--param", f"t={shown}:0:4", "--param", "k=0:-1:1"])
+    assert shown != "2.5", "Page Down moves the slider"
+    # A press near the slider's left end moves it there, as a drag does.
+    count = driver.execute_script(DRAWINGS)
+    ActionChains(driver).move_to_element_with_offset(slider, -slider.size["width"] // 2 + 1, 0) \
+        .click().perform()
+    drawn_after(driver, count)
+    assert slider.get_attribute("value") == "0", slider.get_attribute("value")
+    check_same_as_renderer(driver, "the slider pressed at its left end",
+                           ["--param", "t=0:0:4", "--param", "k=0:-1:1"])
+    shown = "0"
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    assert f"param=t:{shown}:0:4:0.5" in urllib.parse.unquote(link), link
+
+
+def test_typed_parameter_values_and_names_are_checked(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1:0:4')}")
+    count = driver.execute_script(DRAWINGS)
+    field = driver.find_element(By.ID, "Parameter1-value")
+    field.send_keys(Keys.CONTROL, "a")
+    field.send_keys("3", Keys.ENTER)
+    drawn_after(driver, count)
+    assert parameter_rows(driver)[0][4:] == ["3", "3"], parameter_rows(driver)
+    check_same_as_renderer(driver, "t typed as 3", ["--param", "t=3:0:4"])
+    before = canvas_rgb(driver)
+    # A value out of range or not a number: the message, and the old value stays.
+    for text, leave, expected in [("9", Keys.ENTER, "t: the value 9 is outside 0 to 4"),
+                                  ("1,5", Keys.TAB, "t: not a number: '1,5'"),
+                                  (Keys.BACKSPACE, Keys.ENTER, "t: not a number: ''")]:
+        count = driver.execute_script(DRAWINGS)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text, leave)
+        wait_for(driver, f"return document.getElementById('message').textContent === {expected!r}")
+        assert parameter_rows(driver)[0][4:] == ["3", "3"], (text, parameter_rows(driver))
+        time.sleep(0.3)
+        assert driver.execute_script(DRAWINGS) == count and canvas_rgb(driver) == before, text
+        assert parameter_options(driver) == ["--param", "t=3:0:4"]
+    # A new parameter whose name, numbers or place the core refuses: its message, as text.
+    markup = '<img src=x onerror="window.pwned=1">'
+    for name, low, high, value, expected in [
+            ("sin", "0", "1", "0", "'sin' is a function's name"),
+            ("r", "0", "1", "0", "'r' is the formulas' own (r, s and pi cannot be parameters)"),
+            (markup, "0", "1", "0", "not a parameter's name (a letter, then letters or digits)"),
+            ("", "0", "1", "0", "a parameter needs a name"),
+            ("T", "0", "1", "0", "T is declared twice"),
+            ("k", "0", "1", "2", "k: the value 2 is outside 0 to 1"),
+            ("k", "1", "0", "0.5", "k: the minimum 1 is more than the maximum 0"),
+            ("k", "0", "x", "0", "k: not a number: 'x'")]:
+        for id_, text in [("Name", name), ("Min", low), ("Max", high), ("Value", value)]:
+            set_text(driver, f"NewParameter{id_}", text)
+        driver.find_element(By.ID, "AddParameterButton").click()
+        wait_for(driver, f"return document.getElementById('message').textContent === {expected!r}")
+        assert len(parameter_rows(driver)) == 1 and parameter_options(driver) == \
+            ["--param", "t=3:0:4"], name
+    assert driver.execute_script("return window.pwned === undefined")
+    assert driver.execute_script("return document.querySelectorAll('img').length") == 0
+    # At most eight.
+    for name in "abcdefg":
+        for id_, text in [("Name", name), ("Min", "0"), ("Max", "1"), ("Value", "0")]:
+            set_text(driver, f"NewParameter{id_}", text)
+        driver.find_element(By.ID, "NewParameterName").send_keys(Keys.ENTER)
+    assert [row[0] for row in parameter_rows(driver)] == ["t", *"abcdefg"]
+    set_text(driver, "NewParameterName", "h")
+    driver.find_element(By.ID, "AddParameterButton").click()
+    wait_for(driver, "return document.getElementById('message').textContent === "
+             "'more than 8 parameters'")
+    assert len(parameter_rows(driver)) == 8
+
+
+def test_added_parameter_lets_a_formula_draw_and_removed_it_is_gone(driver, url):
+    open_page(driver, url)
+    set_text(driver, "EditRovZ", "h*sin(s)")
+    click_start(driver)
+    assert message(driver) == "Chybny vyraz", message(driver)
+    for id_, text in [("Name", "h"), ("Min", "0"), ("Max", "2"), ("Value", "1")]:
+        set_text(driver, f"NewParameter{id_}", text)
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "AddParameterButton").click()
+    drawn_after(driver, count)
+    assert message(driver) == "", message(driver)
+    assert driver.execute_script("return document.activeElement.id") == "Parameter1-range"
+    assert parameter_rows(driver) == [["h", "0", "2", "0.02", "1", "1"]], parameter_rows(driver)
+    check_same_as_renderer(driver, "an added parameter", ["--param", "h=1:0:2"])
+    clear_downloads()
+    driver.find_element(By.ID, "SaveScene").click()
+    assert "\nparam = h 1 0 2\n" in downloaded("linpersp.scene").decode()
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "Parameter1-remove").click()
+    drawn_after(driver, count)
+    assert parameter_rows(driver) == [] and message(driver) == "Chybny vyraz", message(driver)
+    # The formula that names it no longer compiles, and is selected.
+    assert driver.execute_script("return document.activeElement.id") == "EditRovZ"
+
+
 def take_screenshot(driver, url):
     if not SCREENSHOT:
         return

@@ -1,8 +1,9 @@
-// The page: lays out the control panel and the added objects' forms from the core's tables,
-// and forwards clicks and keys; the picture, its worker and its gestures are picture.js's, the
+// The page: lays out the control panel, the scene's parameters' sliders and the added objects'
+// forms from the core's tables, and forwards clicks and keys; the picture, its worker and its gestures are picture.js's, the
 // calls into the core core.js's, which the embed shares. Everything it computes, the core
 // computes: the texts of a changed view, the derived top edge, the drawing's choices, the
-// objects' defaults, names and checks, scene files, share links.
+// objects' defaults, names and checks, the parameters' names, numbers and ranges, scene files,
+// share links.
 'use strict';
 
 (() => {
@@ -362,6 +363,122 @@
         byId('ObjectsFull').textContent = `A scene adds at most ${tables.maxObjects} objects.`;
     }
 
+    // ---- The scene's parameters: a slider each -----------------------------------------------
+
+    // The parameters' rows, in the scene's order: {row, range, number, remove} each. The page's
+    // core holds the parameters; the rows show them.
+    let parameterRows = [];
+
+    // A changed parameter draws the picture shown anew, one drawing at a time as a drag's: the
+    // newest value waits for the drawing under way.
+    function parametersChanged() {
+        if (!picture.shown()) return;
+        byId('message').textContent = '';
+        picture.update();
+    }
+
+    // The value of the parameter at the index from the slider's or the typed text, as the core
+    // reads it. A value it refuses is told, and the old one stays, shown again (selected where
+    // it was typed and the field keeps the focus).
+    function setParameter(index, text) {
+        const row = parameterRows[index];
+        const before = linperspCore.parameters()[index].value;
+        const refusal = linperspCore.setParameterValue(index, text);
+        const { value } = linperspCore.parameters()[index];
+        row.number.value = value;
+        if (refusal) {
+            showMessage(refusal);
+            if (document.activeElement === row.number) row.number.select();
+            return;
+        }
+        if (document.activeElement !== row.range) row.range.value = value;
+        if (value !== before) parametersChanged();
+    }
+
+    // One parameter's row: its name, a slider over its range by its step, a field for its
+    // value, and Remove.
+    function parameterRow(parameter, index) {
+        const prefix = `Parameter${index + 1}`;
+        const row = document.createElement('div');
+        row.className = 'parameter';
+        row.id = prefix;
+        row.setAttribute('role', 'group');
+        row.setAttribute('aria-label', `Parameter ${parameter.name}`);
+        const name = document.createElement('label');
+        name.htmlFor = `${prefix}-range`;
+        name.textContent = parameter.name;
+        const range = document.createElement('input');
+        range.type = 'range';
+        range.id = `${prefix}-range`;
+        range.min = parameter.min;
+        range.max = parameter.max;
+        range.step = parameter.slider;
+        range.value = parameter.value;
+        range.setAttribute('aria-description', `from ${parameter.min} to ${parameter.max}`);
+        range.addEventListener('input', () => setParameter(index, range.value));
+        const number = document.createElement('input');
+        number.type = 'text';
+        number.id = `${prefix}-value`;
+        number.value = parameter.value;
+        number.inputMode = 'decimal';
+        number.spellcheck = false;
+        number.autocomplete = 'off';
+        number.setAttribute('aria-label', `${parameter.name}, value from ${parameter.min} to ${parameter.max}`);
+        number.addEventListener('change', () => setParameter(index, number.value));
+        number.addEventListener('keydown', (event) => {
+            if (event.key !== 'Enter') return;
+            event.preventDefault();
+            setParameter(index, number.value);
+        });
+        const remove = document.createElement('button');
+        remove.type = 'button';
+        remove.id = `${prefix}-remove`;
+        remove.className = 'remove';
+        remove.textContent = 'Remove';
+        remove.setAttribute('aria-label', `Remove parameter ${parameter.name}`);
+        remove.addEventListener('click', () => removeParameter(index));
+        row.append(name, range, number, remove);
+        return { row, range, number, remove };
+    }
+
+    // The parameters that the page's core holds shown, a row each.
+    function showParameters() {
+        parameterRows = linperspCore.parameters().map(parameterRow);
+        byId('ParameterList').replaceChildren(...parameterRows.map((row) => row.row));
+    }
+
+    // A new parameter from the fields; a name or number the core refuses is told, and nothing
+    // changes.
+    function addParameter() {
+        const field = (id) => byId(`NewParameter${id}`).value;
+        const refusal = linperspCore.addParameter(field('Name'), field('Value'), field('Min'), field('Max'));
+        if (refusal) {
+            showMessage(refusal);
+            return;
+        }
+        byId('NewParameterName').value = '';
+        showParameters();
+        parameterRows[parameterRows.length - 1].range.focus();
+        parametersChanged();
+    }
+
+    // The parameter's row goes; the focus to the Remove button that takes its place, or the
+    // row's before it, or the name of a new one.
+    function removeParameter(index) {
+        core._lp_remove_parameter(index);
+        showParameters();
+        const next = parameterRows[Math.min(index, parameterRows.length - 1)];
+        (next ? next.remove : byId('NewParameterName')).focus();
+        parametersChanged();
+    }
+
+    function buildParameters() {
+        byId('AddParameter').addEventListener('submit', (event) => {
+            event.preventDefault();
+            addParameter();
+        });
+    }
+
     // ---- Messages ---------------------------------------------------------------------------
 
     // A message is shown at once where none is; one that replaces another is set in the next
@@ -577,6 +694,7 @@
         showTexts(coreTexts());
         showChoices(coreChoices());
         showObjects(coreObjects());
+        showParameters();
     }
 
     async function openScene(file) {
@@ -676,6 +794,7 @@
         buildPanel();
         buildChoices();
         buildObjects();
+        buildParameters();
         buildGuide();
         attachToolbar();
         start(!openLink());
