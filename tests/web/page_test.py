@@ -1550,6 +1550,46 @@ def test_added_parameter_lets_a_formula_draw_and_removed_it_is_gone(driver, url)
     assert driver.execute_script("return document.activeElement.id") == "EditRovZ"
 
 
+def test_play_goes_from_min_to_max_and_back_and_pause_keeps_the_value(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:0:0:4')}&param=k:0:-1:1")
+    assert driver.execute_script(
+        "return [...document.getElementById('PlayParameter').options].map((o) => o.textContent)"
+    ) == ["t", "k"]
+    set_text(driver, "PlaySeconds", "0")
+    driver.find_element(By.ID, "PlayButton").click()
+    wait_for(driver, "return document.getElementById('message').textContent === "
+             "\"The seconds to play: not a number more than 0: '0'\"")
+    assert driver.find_element(By.ID, "PlayButton").text == "Play"
+    set_text(driver, "PlaySeconds", "2")
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "PlayButton").click()
+    assert driver.find_element(By.ID, "PlayButton").text == "Pause"
+    # Sampled for a cycle and a half: up to the maximum, down again, and up.
+    values, begun = [], time.time()
+    while time.time() - begun < 3:
+        values.append(float(driver.find_element(By.ID, "Parameter1-value").get_attribute("value")))
+        time.sleep(0.05)
+    top = next(k for k, value in enumerate(values) if value >= 3.6)
+    bottom = values.index(min(values[top:]), top)
+    assert values[bottom] <= 0.4 and max(values[bottom:]) >= 2, values
+    assert all(a <= b for a, b in zip(values[:top], values[1:top])), values
+    assert driver.execute_script(DRAWINGS) > count + 3, "each value is drawn, one at a time"
+    driver.find_element(By.ID, "PlayButton").click()
+    assert driver.find_element(By.ID, "PlayButton").text == "Play"
+    wait_for(driver, IDLE)
+    shown = driver.find_element(By.ID, "Parameter1-value").get_attribute("value")
+    time.sleep(0.3)
+    assert driver.find_element(By.ID, "Parameter1-value").get_attribute("value") == shown
+    assert message(driver) == "", message(driver)
+    check_same_as_renderer(driver, f"paused at t = {shown}",
+                           ["--param", f"t={shown}:0:4", "--param", "k=0:-1:1"])
+    # Esc pauses it too.
+    driver.find_element(By.ID, "PlayButton").click()
+    time.sleep(0.3)
+    driver.find_element(By.ID, "PlayButton").send_keys(Keys.ESCAPE)
+    assert driver.find_element(By.ID, "PlayButton").text == "Play"
+
+
 def take_screenshot(driver, url):
     if not SCREENSHOT:
         return

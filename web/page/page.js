@@ -377,6 +377,12 @@
         picture.update();
     }
 
+    // A value set by hand pauses the parameter being played.
+    function setParameterByHand(index, text) {
+        if (playing && playing.index === index) pausePlay();
+        setParameter(index, text);
+    }
+
     // The value of the parameter at the index from the slider's or the typed text, as the core
     // reads it. A value it refuses is told, and the old one stays, shown again (selected where
     // it was typed and the field keeps the focus).
@@ -415,7 +421,7 @@
         range.step = parameter.slider;
         range.value = parameter.value;
         range.setAttribute('aria-description', `from ${parameter.min} to ${parameter.max}`);
-        range.addEventListener('input', () => setParameter(index, range.value));
+        range.addEventListener('input', () => setParameterByHand(index, range.value));
         const number = document.createElement('input');
         number.type = 'text';
         number.id = `${prefix}-value`;
@@ -424,11 +430,11 @@
         number.spellcheck = false;
         number.autocomplete = 'off';
         number.setAttribute('aria-label', `${parameter.name}, value from ${parameter.min} to ${parameter.max}`);
-        number.addEventListener('change', () => setParameter(index, number.value));
+        number.addEventListener('change', () => setParameterByHand(index, number.value));
         number.addEventListener('keydown', (event) => {
             if (event.key !== 'Enter') return;
             event.preventDefault();
-            setParameter(index, number.value);
+            setParameterByHand(index, number.value);
         });
         const remove = document.createElement('button');
         remove.type = 'button';
@@ -441,10 +447,68 @@
         return { row, range, number, remove };
     }
 
-    // The parameters that the page's core holds shown, a row each.
+    // The parameters that the page's core holds shown, a row each, and offered to be played.
     function showParameters() {
-        parameterRows = linperspCore.parameters().map(parameterRow);
+        pausePlay();
+        const parameters = linperspCore.parameters();
+        parameterRows = parameters.map(parameterRow);
         byId('ParameterList').replaceChildren(...parameterRows.map((row) => row.row));
+        const select = byId('PlayParameter');
+        const chosen = select.value;
+        select.replaceChildren(...parameters.map((parameter, index) => {
+            const option = document.createElement('option');
+            option.value = String(index);
+            option.textContent = parameter.name;
+            return option;
+        }));
+        if (chosen && Number(chosen) < parameters.length) select.value = chosen;
+        byId('Play').hidden = parameters.length === 0;
+    }
+
+    // ---- Playing a parameter: min to max and back, the slider moved each frame -------------
+
+    let playing = null; // {index, seconds, begun, frame}
+
+    // Where in its cycle a value stands, rising: 0 at the minimum, 0.5 at the maximum.
+    function phaseOf(parameter) {
+        const [value, min, max] = [parameter.value, parameter.min, parameter.max].map(Number);
+        return max > min ? (value - min) / (max - min) / 2 : 0;
+    }
+
+    // Each frame moves the slider to where the cycle stands, on its steps (the slider's own
+    // rounding), and sets the value as the slider does: the drawings follow one at a time.
+    function playFrame(now) {
+        const { index, seconds, begun } = playing;
+        const row = parameterRows[index];
+        const phase = ((now - begun) / 1000 / seconds) % 1;
+        const rising = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
+        const [min, max] = [Number(row.range.min), Number(row.range.max)];
+        row.range.value = String(min + (max - min) * rising);
+        setParameter(index, row.range.value);
+        if (playing) playing.frame = requestAnimationFrame(playFrame);
+    }
+
+    function startPlay() {
+        const index = Number(byId('PlayParameter').value);
+        const text = byId('PlaySeconds').value.trim();
+        const seconds = Number(text);
+        if (!parameterRows[index]) return;
+        if (text === '' || !(seconds > 0) || !Number.isFinite(seconds)) {
+            showMessage(`The seconds to play: not a number more than 0: '${text}'`);
+            return;
+        }
+        const phase = phaseOf(linperspCore.parameters()[index]);
+        const begun = performance.now() - phase * seconds * 1000;
+        playing = { index, seconds, begun, frame: requestAnimationFrame(playFrame) };
+        byId('PlayButton').textContent = 'Pause';
+    }
+
+    // The value stays where it is; the drawing of it goes on.
+    function pausePlay() {
+        if (!playing) return;
+        cancelAnimationFrame(playing.frame);
+        playing = null;
+        byId('PlayButton').textContent = 'Play';
     }
 
     // A new parameter from the fields; a name or number the core refuses is told, and nothing
@@ -473,6 +537,8 @@
     }
 
     function buildParameters() {
+        byId('PlayButton').addEventListener('click', () => (playing ? pausePlay() : startPlay()));
+        byId('PlayParameter').addEventListener('change', pausePlay);
         byId('AddParameter').addEventListener('submit', (event) => {
             event.preventDefault();
             addParameter();
@@ -552,7 +618,11 @@
             clearMessage: () => {
                 byId('message').textContent = '';
             },
-            showMessage,
+            // A drawing that ends with a message pauses what is played.
+            showMessage: (text) => {
+                pausePlay();
+                showMessage(text);
+            },
             selectSource,
             busy: setBusy,
             firstPicture: linperspOffline.register,
@@ -761,7 +831,10 @@
             if (examples.value !== '') chooseExample(Number(examples.value));
             examples.value = '';
         });
-        byId('Stop').addEventListener('click', () => picture.cancel());
+        byId('Stop').addEventListener('click', () => {
+            pausePlay();
+            picture.cancel();
+        });
         byId('OpenScene').addEventListener('click', () => byId('SceneFile').click());
         byId('SceneFile').addEventListener('change', (event) => {
             const [file] = event.target.files;
@@ -778,8 +851,10 @@
         byId('Guide').addEventListener('click', () => byId('GuideDialog').showModal());
         byId('CloseGuide').addEventListener('click', () => byId('GuideDialog').close());
         document.addEventListener('keydown', (event) => {
-            if (event.key === 'Escape' && picture.drawing()) {
+            // Esc also pauses a parameter played, between its drawings too.
+            if (event.key === 'Escape' && (picture.drawing() || playing)) {
                 event.preventDefault();
+                pausePlay();
                 picture.cancel();
             }
         });
