@@ -3,8 +3,10 @@
 python3-selenium): its pictures against linpersp-render's byte for byte, messages, looking
 around, the grid, mesh and shading, links, scene files, saved pictures and surfaces, cancelling,
 a million-cell grid, running out of memory, the narrow layout and hostile input; the objects a
-scene adds, the exact hiding and the axes; the picture at 1, 2 and 3 device pixels per CSS pixel
-and on a phone, the embed in another page's frames, and the page kept for use without network.
+scene adds, the exact hiding and the axes; the scene's parameters in links, scene files and
+examples, their sliders, typed values, new parameters and Play; the picture at 1, 2 and 3 device
+pixels per CSS pixel and on a phone, the embed in another page's frames, and the page kept for
+use without network.
 
 Usage: page_test.py SITE_FOLDER RENDERER [SCREENSHOT]
 Prints one 'ok:' or 'FAILED:' line per check and 'N passed, M failed'."""
@@ -1548,6 +1550,67 @@ def test_added_parameter_lets_a_formula_draw_and_removed_it_is_gone(driver, url)
     assert parameter_rows(driver) == [] and message(driver) == "Chybny vyraz", message(driver)
     # The formula that names it no longer compiles, and is selected.
     assert driver.execute_script("return document.activeElement.id") == "EditRovZ"
+
+
+def test_embed_of_a_scene_with_parameters_draws_them(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1.5:0:4')}")
+    texts, picture = page_texts(driver), canvas_rgb(driver)
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    driver.find_element(By.ID, "CopyEmbed").click()
+    source = wait_for(driver, "return document.getElementById('EmbedText').value") \
+        .split('"')[1].replace("&amp;", "&")
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "index.html"), "w") as host:
+            host.write("<!DOCTYPE html><title>host</title>" + "".join(
+                f'<iframe id="{name}" src="{source.replace("&", "&amp;")}" width="{width}" '
+                f'height="{height}"></iframe>' for name, width, height in
+                (("same", 500, 500), ("wide", 640, 360))))
+        driver.get(serve(folder))
+        for frame, size in (("same", (500, 500)), ("wide", (640, 360))):
+            driver.switch_to.frame(driver.find_element(By.ID, frame))
+            embed_drawn_after(driver, 0)
+            wait_for(driver, "return !document.getElementById('picture').classList.contains('busy')")
+            assert frame_state(driver)[2] == "", frame_state(driver)
+            expected = picture if frame == "same" else \
+                native_rgb(texts, ["--param", "t=1.5:0:4"], size=size)
+            assert canvas_rgb(driver) == expected, f"the {frame} frame draws another picture"
+            assert driver.find_element(By.ID, "FullPage").get_attribute("href") == link
+            driver.switch_to.default_content()
+
+
+def test_the_binding_refuses_malformed_tables_of_parameters(driver, url):
+    """The worker's copy of the table comes through lp_set_parameters: whatever it is handed, a
+    table the core's checks refuse leaves the one it holds."""
+    open_page(driver, url)
+
+    def items(*texts):
+        return "".join(f"{len(text.encode())}:{text}" for text in texts)
+
+    good = items("t", "1", "0", "4", "0.5")
+    malformed = "The list of parameters is malformed."
+    cases = [
+        (good[:-3], malformed),
+        (items("t", "1", "0", "4"), malformed),
+        ("99999:t", malformed),
+        (items("t", "5", "0", "4", "0"), "the value 5 is outside 0 to 4"),
+        (items("t", "1", "0", "4", "-1"), "the step must be more than 0"),
+        (items("t", "x", "0", "4", "0"), "not a number: 'x'"),
+        (items("sin", "1", "0", "4", "0"), "'sin' is a function's name"),
+        (good + items("T", "1", "0", "4", "0"), "T is declared twice"),
+        ("".join(items(f"p{k}", "0", "0", "1", "0") for k in range(9)), "more than 8 parameters"),
+    ]
+    out = driver.execute_script("""
+        const set = (text) => {
+            const taken = linperspCore.withBytes(new TextEncoder().encode(text), (pointer, length) =>
+                linperspCore.module()._lp_set_parameters(pointer, length));
+            return [taken, linperspCore.result(), linperspCore.parameters()];
+        };
+        return [set(arguments[0]), arguments[1].map(set)];""", good, [text for text, _ in cases])
+    held = [{"name": "t", "value": "1", "min": "0", "max": "4", "step": "0.5", "slider": "0.5"}]
+    assert out[0] == [1, "", held], out[0]
+    for (text, reason), got in zip(cases, out[1]):
+        assert got == [0, reason, held], (text, got)
 
 
 def test_play_goes_from_min_to_max_and_back_and_pause_keeps_the_value(driver, url):
