@@ -1,9 +1,9 @@
 // The page: lays out the control panel, the scene's parameters' sliders and the added objects'
-// forms from the core's tables, and forwards clicks and keys; the picture, its worker and its gestures are picture.js's, the
-// calls into the core core.js's, which the embed shares. Everything it computes, the core
-// computes: the texts of a changed view, the derived top edge, the drawing's choices, the
-// objects' defaults, names and checks, the parameters' names, numbers and ranges, scene files,
-// share links.
+// forms from the core's tables, and forwards clicks and keys; the picture, its worker and its
+// gestures are picture.js's, the calls into the core core.js's, which the embed shares.
+// Everything it computes, the core computes: the texts of a changed view, the derived top edge,
+// the drawing's choices, the objects' defaults, names and checks, the parameters' names,
+// numbers and ranges, scene files, share links.
 'use strict';
 
 (() => {
@@ -480,7 +480,7 @@
     function playFrame(now) {
         const { index, seconds, begun } = playing;
         const row = parameterRows[index];
-        const phase = ((now - begun) / 1000 / seconds) % 1;
+        const phase = (Math.max(0, now - begun) / 1000 / seconds) % 1; // a frame may begin before
         const rising = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
         const [min, max] = [Number(row.range.min), Number(row.range.max)];
         row.range.value = String(min + (max - min) * rising);
