@@ -1401,6 +1401,12 @@ def test_link_with_parameters_draws_the_renderers_picture_in_a_fresh_page(driver
     link = wait_for(driver, "return document.getElementById('LinkText').value")
     assert urllib.parse.unquote(urllib.parse.urlsplit(link).fragment).endswith(
         "&param=t:1.25:0:4:0.25"), link
+    # The files the worker writes draw the parameter as well.
+    clear_downloads()
+    for name, button in (("linpersp.svg", "SaveSvg"), ("surface.obj", "SaveOBJ")):
+        driver.find_element(By.ID, button).click()
+        assert downloaded(name) == native_scene_file(
+            name, page_texts(driver), ["--param", "t=1.25:0:4"]), f"{name} at t = 1.25"
     driver.get("about:blank")
     open_page(driver, link)
     assert message(driver) == "" and canvas_rgb(driver) == before, message(driver)
