@@ -473,8 +473,7 @@ EMSCRIPTEN_KEEPALIVE int lp_result_length() {
 }
 
 // The tables the page is built from: the inputs, the panel's controls, the examples, the
-// choices, the added objects' kinds and fields, the most parameters a scene declares, and the
-// formula guide, as one JSON object.
+// choices, the added objects' kinds and fields, and the formula guide, as one JSON object.
 EMSCRIPTEN_KEEPALIVE int lp_tables() {
     std::string json = "{";
     AppendInputs(json);
@@ -482,7 +481,6 @@ EMSCRIPTEN_KEEPALIVE int lp_tables() {
     AppendExamples(json);
     AppendChoices(json);
     AppendObjectTables(json);
-    json += ",\"maxParameters\":" + std::to_string(ParameterTableLimits.MaxParameters);
     json += ",\"guideTitle\":";
     AppendJson(json, FormulaGuideTitle);
     json += ",\"guide\":";
