@@ -1,7 +1,7 @@
 // The web page's binding: the calls that the page and its worker make into the core, on plain
 // bytes in the module's memory. Texts are UTF-8, handed in as pointer and length; a call that
 // gives a text or a file leaves it in the result (lp_result, lp_result_length). The scene is the
-// panel's texts, the drawing's choices and the objects the scene adds.
+// panel's texts, the drawing's choices, the objects the scene adds and its named parameters.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/drawing/colours.h"
@@ -22,9 +23,11 @@
 #include "core/drawing/parameters.h"
 #include "core/drawing/scene_drawing.h"
 #include "core/drawing/scene_objects.h"
+#include "core/drawing/scene_parameters.h"
 #include "core/drawing/surface_drawing.h"
 #include "core/drawing/view_changes.h"
 #include "core/formula/compiler.h"
+#include "core/formula/formula_parameters.h"
 #include "core/formula/messages.h"
 #include "core/numeric/float_fault.h"
 #include "core/output/picture_output.h"
@@ -50,6 +53,8 @@ constexpr std::string_view MsgOutOfMemory =
 TPanelTexts Texts;
 TSurfaceOptions Options;
 std::vector<TSceneObject> Objects;
+// The scene's parameters, checked (ParameterTableProblem); every drawing views this table.
+std::vector<TFormulaParameter> Parameters;
 
 // Where the last drawing's message, or a refused object's value, comes from: the panel (object
 // 0, the field an edit) or the added object Object - 1 (the field a place in its kind's table);
@@ -193,15 +198,59 @@ void AppendChoices(std::string& json) {
     json += ']';
 }
 
+// The examples without parameters, then those with: lp_choose_example counts them so.
 void AppendExamples(std::string& json) {
     json += ",\"examples\":[";
     bool first = true;
-    for (const TExample& example : Examples()) {
-        if (!first) json += ',';
-        first = false;
-        AppendJson(json, example.Name);
+    for (const std::span<const TExample> list : {Examples(), ParameterExamples()}) {
+        for (const TExample& example : list) {
+            if (!first) json += ',';
+            first = false;
+            AppendJson(json, example.Name);
+        }
     }
     json += ']';
+}
+
+// The example at the index of the list AppendExamples gives; nothing past its end.
+const TExample* ExampleAt(int index) {
+    if (index < 0) return nullptr;
+    auto place = static_cast<size_t>(index);
+    for (const std::span<const TExample> list : {Examples(), ParameterExamples()}) {
+        if (place < list.size()) return &list[place];
+        place -= list.size();
+    }
+    return nullptr;
+}
+
+// The step a slider moves by: the parameter's own, else a hundredth of its range.
+double SliderStep(const TFormulaParameter& parameter) {
+    return parameter.Step > 0 ? parameter.Step : (parameter.Max - parameter.Min) / 100;
+}
+
+// The parameters as a JSON list, every number as the text that reads back to it exactly:
+// [{"name":"t","value":"0.5","min":"0","max":"1","step":"0","slider":"0.01"}, ...]; the
+// slider's step "any" for a parameter whose range is one value.
+std::string ParametersJson(std::span<const TFormulaParameter> parameters) {
+    std::string json = "[";
+    for (const TFormulaParameter& parameter : parameters) {
+        if (json.size() > 1) json += ',';
+        json += "{\"name\":";
+        AppendJson(json, parameter.Name);
+        const double slider = SliderStep(parameter);
+        const std::pair<std::string_view, std::string> numbers[] = {
+            {"value", ParameterNumberText(parameter.Value)},
+            {"min", ParameterNumberText(parameter.Min)},
+            {"max", ParameterNumberText(parameter.Max)},
+            {"step", ParameterNumberText(parameter.Step)},
+            {"slider", slider > 0 ? ParameterNumberText(slider) : "any"}};
+        for (const auto& [key, text] : numbers) {
+            json += ",\"" + std::string(key) + "\":";
+            AppendJson(json, text);
+        }
+        json += '}';
+    }
+    return json + ']';
 }
 
 // What a field's text holds, in the words the page builds its inputs by.
@@ -301,6 +350,29 @@ std::optional<std::string_view> ReadItem(std::string_view list, size_t& at) {
     return list.substr(begin, length);
 }
 
+// A table of parameters as the page hands it to its worker: for each parameter its name, its
+// value, minimum, maximum and step (0 for none), each an item as ReadItem reads it, the
+// numbers as ParameterNumberText writes them. "" with the table read, or why it is not one.
+std::string ReadParameterList(std::string_view list, std::vector<TFormulaParameter>& parameters) {
+    parameters.clear();
+    size_t at = 0;
+    while (at < list.size()) {
+        std::optional<std::string_view> items[5];
+        for (std::optional<std::string_view>& item : items) {
+            item = ReadItem(list, at);
+            if (!item) return "The list of parameters is malformed.";
+        }
+        const std::string_view numbers[4] = {*items[1], *items[2], *items[3], *items[4]};
+        const size_t count = numbers[3] == "0" ? 3 : 4;
+        TFormulaParameter& parameter = parameters.emplace_back();
+        if (const std::string reason =
+                ReadParameterTexts(*items[0], std::span(numbers, count), parameter);
+            !reason.empty())
+            return reason;
+    }
+    return ParameterTableProblem(parameters);
+}
+
 // A list of objects as the page hands it in: for each object its kind's name, the number of
 // its texts and the texts in the order of its kind's fields, each an item. "" with the objects
 // read, or why the list is not one.
@@ -351,7 +423,8 @@ int FormulaThatFails(std::string_view message) {
     if (message != MsgCompileBadExpression && message != MsgCompileBadNumber) return -1;
     for (const TEdit edit : {TEdit::RovX, TEdit::RovY, TEdit::RovZ}) {
         TRpnProgram program;
-        if (!CompileFormula(Texts[edit], program).empty()) return static_cast<int>(edit);
+        if (!CompileFormula(Texts[edit], program, Parameters).empty())
+            return static_cast<int>(edit);
     }
     return -1;
 }
@@ -470,17 +543,19 @@ EMSCRIPTEN_KEEPALIVE int lp_scale_distance(double factor) {
     return changed ? 1 : 0;
 }
 
-// The example's texts, the objects it adds and its hiding and axes, the grid, mesh and shading
-// kept.
+// The example's texts, the objects it adds, its parameters and its hiding and axes, the grid,
+// mesh and shading kept; the index counts the examples without parameters first, then those
+// with.
 EMSCRIPTEN_KEEPALIVE void lp_choose_example(int index) {
-    const auto examples = Examples();
-    if (index < 0 || static_cast<size_t>(index) >= examples.size()) return;
-    const TExample& example = examples[static_cast<size_t>(index)];
-    std::vector<TSceneObject> objects = ObjectsOf(example);
-    if (!WellFormed(objects)) return;
-    Texts = TextsOf(example);
+    const TExample* example = ExampleAt(index);
+    if (example == nullptr) return;
+    std::vector<TSceneObject> objects = ObjectsOf(*example);
+    std::vector<TFormulaParameter> parameters = ParametersOf(*example);
+    if (!WellFormed(objects) || !ParameterTableProblem(parameters).empty()) return;
+    Texts = TextsOf(*example);
     Objects = std::move(objects);
-    Options = OptionsOf(example, Options);
+    Parameters = std::move(parameters);
+    Options = OptionsOf(*example, Options);
 }
 
 // The grid, mesh, shading, hiding and axes for the drawings and files that follow, from the
@@ -568,11 +643,83 @@ EMSCRIPTEN_KEEPALIVE void lp_remove_object(int index) {
         Objects.erase(Objects.begin() + index);
 }
 
-EMSCRIPTEN_KEEPALIVE int lp_scene_text() {
-    return SetResult(SceneText(Texts, Options, Objects));
+// The scene's parameters as a JSON list (ParametersJson).
+EMSCRIPTEN_KEEPALIVE int lp_parameters() {
+    return SetResult(ParametersJson(Parameters));
 }
 
-// A scene file's text: 1 with the texts and choices set, or 0 with the reason in the result.
+// The whole table of parameters, as ReadParameterList reads it (the worker's copy of the
+// page's): 1 with an empty result, or 0 with the reason in it and the table as it was.
+EMSCRIPTEN_KEEPALIVE int lp_set_parameters(const char* list, int length) {
+    std::vector<TFormulaParameter> parameters;
+    const std::string refusal = ReadParameterList(
+        std::string_view(list, static_cast<size_t>(std::max(length, 0))), parameters);
+    if (!refusal.empty()) return Refuse(refusal);
+    Parameters = std::move(parameters);
+    SetResult("");
+    return 1;
+}
+
+// The value of the parameter at the index from a typed text (or a slider's), read as the panel
+// reads numbers: 1 with it set, or 0 with the message in the result ("t: not a number: 'x'",
+// "t: the value 3 is outside 0 to 2") and the value as it was.
+EMSCRIPTEN_KEEPALIVE int lp_set_parameter_value(int index, const char* text, int length) {
+    if (index < 0 || static_cast<size_t>(index) >= Parameters.size())
+        return Refuse("There is no such parameter.");
+    const TFormulaParameter& parameter = Parameters[static_cast<size_t>(index)];
+    const std::string min = ParameterNumberText(parameter.Min);
+    const std::string max = ParameterNumberText(parameter.Max);
+    const std::string_view numbers[3] = {
+        std::string_view(text, static_cast<size_t>(std::max(length, 0))), min, max};
+    TFormulaParameter read;
+    if (const std::string reason = ReadParameterTexts(parameter.Name, numbers, read);
+        !reason.empty())
+        return Refuse(parameter.Name + ": " + reason);
+    const std::string name = parameter.Name;
+    const std::string refusal = SetParameterValue(Parameters, name, read.Value);
+    if (!refusal.empty()) return Refuse(refusal);
+    SetResult("");
+    return 1;
+}
+
+// A new parameter after the others from its typed name, value, minimum and maximum: 1 with
+// an empty result, or 0 with the reason in it (the name's problem as ParameterNameProblem
+// words it, else "t: ..." for its numbers, a name declared twice, more than MaxParameters)
+// and the table as it was.
+EMSCRIPTEN_KEEPALIVE int lp_add_parameter(const char* name, int nameLength, const char* value,
+                                          int valueLength, const char* min, int minLength,
+                                          const char* max, int maxLength) {
+    const auto text = [](const char* bytes, int length) {
+        return std::string_view(bytes, static_cast<size_t>(std::max(length, 0)));
+    };
+    const std::string_view nameText = text(name, nameLength);
+    if (const std::string problem = ParameterNameProblem(nameText); !problem.empty())
+        return Refuse(problem);
+    const std::string_view numbers[3] = {text(value, valueLength), text(min, minLength),
+                                         text(max, maxLength)};
+    TFormulaParameter read;
+    if (const std::string reason = ReadParameterTexts(nameText, numbers, read); !reason.empty())
+        return Refuse(std::string(nameText) + ": " + reason);
+    std::vector<TFormulaParameter> parameters = Parameters;
+    parameters.push_back(std::move(read));
+    if (const std::string problem = ParameterTableProblem(parameters); !problem.empty())
+        return Refuse(problem);
+    Parameters = std::move(parameters);
+    SetResult("");
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void lp_remove_parameter(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < Parameters.size())
+        Parameters.erase(Parameters.begin() + index);
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_scene_text() {
+    return SetResult(SceneText(Texts, Options, Objects, Parameters));
+}
+
+// A scene file's text: 1 with the texts, choices, objects and parameters set, or 0 with the
+// reason in the result.
 EMSCRIPTEN_KEEPALIVE int lp_read_scene(const char* text, int length, const char* name,
                                        int nameLength) {
     std::string error;
@@ -585,15 +732,16 @@ EMSCRIPTEN_KEEPALIVE int lp_read_scene(const char* text, int length, const char*
     Texts = scene->Texts;
     Options = scene->Options;
     Objects = std::move(scene->Objects);
+    Parameters = std::move(scene->Parameters);
     return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE int lp_share_fragment() {
-    return SetResult(ShareFragment(Texts, Options, Objects));
+    return SetResult(ShareFragment(Texts, Options, Objects, Parameters));
 }
 
-// A share link's fragment: 1 with the texts, choices and objects set, or 0 with the reason in
-// the result.
+// A share link's fragment: 1 with the texts, choices, objects and parameters set, or 0 with
+// the reason in the result.
 EMSCRIPTEN_KEEPALIVE int lp_read_share_fragment(const char* fragment, int length) {
     std::string error;
     std::optional<TSharedScene> scene = ReadShareFragment(
@@ -603,6 +751,7 @@ EMSCRIPTEN_KEEPALIVE int lp_read_share_fragment(const char* fragment, int length
     Texts = scene->Texts;
     Options = scene->Options;
     Objects = std::move(scene->Objects);
+    Parameters = std::move(scene->Parameters);
     return 1;
 }
 
@@ -624,6 +773,7 @@ EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
         }
         inputs.Options = Options;
         inputs.Objects = Objects;
+        inputs.Parameters = Parameters;
         Picture.Resize(std::clamp(width, 1, MaxPictureSide), std::clamp(height, 1, MaxPictureSide));
         TWorkerHost host;
         if (start != 0)
@@ -685,6 +835,7 @@ EMSCRIPTEN_KEEPALIVE int lp_save(int format, int width, int height) {
         if (!ReadInputs(Texts, inputs, end)) return Refuse(end.Message);
         inputs.Options = Options;
         inputs.Objects = Objects;
+        inputs.Parameters = Parameters;
         end = DrawPicture(inputs, {width, height}, saved);
         if (!end.Message.empty())
             return Refuse(SceneMessage(Objects, end.Report.Source, end.Message));
@@ -709,6 +860,7 @@ EMSCRIPTEN_KEEPALIVE int lp_save_surface(int format) {
         if (!ReadInputs(Texts, inputs, end)) return Refuse(end.Message);
         inputs.Options = Options;
         inputs.Objects = Objects;
+        inputs.Parameters = Parameters;
         TSavedSurface saved;
         const int result = SetResultFile([&](std::FILE* file) {
             saved = WriteSceneSurface(inputs, Sampling,

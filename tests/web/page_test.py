@@ -3,8 +3,10 @@
 python3-selenium): its pictures against linpersp-render's byte for byte, messages, looking
 around, the grid, mesh and shading, links, scene files, saved pictures and surfaces, cancelling,
 a million-cell grid, running out of memory, the narrow layout and hostile input; the objects a
-scene adds, the exact hiding and the axes; the picture at 1, 2 and 3 device pixels per CSS pixel
-and on a phone, the embed in another page's frames, and the page kept for use without network.
+scene adds, the exact hiding and the axes; the scene's parameters in links, scene files and
+examples, their sliders, typed values, new parameters and Play; the picture at 1, 2 and 3 device
+pixels per CSS pixel and on a phone, the embed in another page's frames, and the page kept for
+use without network.
 
 Usage: page_test.py SITE_FOLDER RENDERER [SCREENSHOT]
 Prints one 'ok:' or 'FAILED:' line per check and 'N passed, M failed'."""
@@ -466,7 +468,14 @@ def page_scene_options(driver):
     options += ["--shade"] * shade + ["--axes"] * axes
     for kind, fields in objects:
         options += [f"--{kind}", fields]
-    return options
+    return options + parameter_options(driver)
+
+
+def parameter_options(driver):
+    """linpersp-render's --param options for the parameters that the page's core holds."""
+    return [option for parameter in driver.execute_script("return linperspCore.parameters()")
+            for option in ["--param", f"{parameter['name']}={parameter['value']}:"
+                           f"{parameter['min']}:{parameter['max']}"]]
 
 
 def test_every_example_is_the_renderers(driver, url):
@@ -474,6 +483,7 @@ def test_every_example_is_the_renderers(driver, url):
     names = driver.execute_script(
         "return [...document.querySelectorAll('#Examples option')].slice(1).map((o) => o.value)")
     assert len(names) >= 9, names
+    with_parameters = 0
     for value in names:
         count = driver.execute_script(DRAWINGS)
         driver.execute_script("""
@@ -485,6 +495,8 @@ def test_every_example_is_the_renderers(driver, url):
         texts, options = page_texts(driver), page_scene_options(driver)
         expected = native_rgb(texts, options, SCENE_DRAWER)
         assert expected and canvas_rgb(driver) == expected, f"example {value}: {options}"
+        with_parameters += "--param" in options
+    assert with_parameters == 2, "the examples that teach with a parameter"
 
 
 def test_choices_draw_the_renderers_picture(driver, url):
@@ -1365,6 +1377,286 @@ def test_the_page_is_kept_for_use_without_network_and_updated(driver, url):
     time.sleep(0.2)
     assert driver.execute_script("return document.querySelector('link[rel=manifest]') === null && "
                                  "!(navigator.serviceWorker && navigator.serviceWorker.controller)")
+
+
+# ---- Parameters ----------------------------------------------------------------------------
+
+# The default torus with its tube's radius a parameter t, and the same at t = 2 (the default).
+TUBE_FORMULAS = {"fx": "sin(r)*(4+t*cos(s))", "fy": "cos(r)*(4+t*cos(s))", "fz": "t*sin(s)"}
+
+
+def tube_fragment(parameter):
+    return "&".join(f"{name}={urllib.parse.quote(text, safe='*()')}"
+                    for name, text in TUBE_FORMULAS.items()) + f"&param={parameter}"
+
+
+def test_link_with_parameters_draws_the_renderers_picture_in_a_fresh_page(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1.25:0:4:0.25')}")
+    assert message(driver) == "", message(driver)
+    check_same_as_renderer(driver, "a link with t = 1.25", ["--param", "t=1.25:0:4"])
+    # Not the default torus: the value reached the drawing.
+    assert canvas_rgb(driver) != native_rgb(page_texts(driver), ["--param", "t=2:0:4"])
+    before = canvas_rgb(driver)
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    assert urllib.parse.unquote(urllib.parse.urlsplit(link).fragment).endswith(
+        "&param=t:1.25:0:4:0.25"), link
+    # The files the worker writes draw the parameter as well.
+    clear_downloads()
+    for name, button in (("linpersp.svg", "SaveSvg"), ("surface.obj", "SaveOBJ")):
+        driver.find_element(By.ID, button).click()
+        assert downloaded(name) == native_scene_file(
+            name, page_texts(driver), ["--param", "t=1.25:0:4"]), f"{name} at t = 1.25"
+    driver.get("about:blank")
+    open_page(driver, link)
+    assert message(driver) == "" and canvas_rgb(driver) == before, message(driver)
+    # A refused parameter refuses the link, and the page draws its defaults.
+    open_page(driver, f"{url}#{tube_fragment('t:5:0:4')}")
+    assert message(driver) == ("The link's scene was not opened: the link's param 't:5:0:4': "
+                               "the value 5 is outside 0 to 4."), message(driver)
+    assert page_texts(driver)[8] == "sin(r)*(4+2*cos(s))" and not parameter_options(driver)
+
+
+def test_scene_file_with_parameters_draws_and_saves_them(driver, url):
+    open_page(driver, url)
+    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene_file:
+        scene_file.write("".join(f"{name} = {text}\n" for name, text in TUBE_FORMULAS.items()) +
+                         "param = t 0.5 0 4\nparam = K 1 -1 1 0.5\n\n[point]\nx = K*5\n")
+    count = driver.execute_script(DRAWINGS)
+    driver.execute_script("document.getElementById('SceneFile').hidden = false")
+    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
+    drawn_after(driver, count)
+    assert message(driver) == "", message(driver)
+    check_scene(driver, "a scene file with parameters", [("point", {"x": "K*5"})],
+                ["--param", "t=0.5:0:4", "--param", "K=1:-1:1"])
+    clear_downloads()
+    driver.find_element(By.ID, "SaveScene").click()
+    saved = downloaded("linpersp.scene").decode()
+    assert "\nparam = t 0.5 0 4\nparam = K 1 -1 1 0.5\n\n[point]\n" in saved, saved
+    os.unlink(scene_file.name)
+
+
+def parameter_rows(driver):
+    """Every parameter's row as [name, slider's min, max, step and value, the value's field]."""
+    return driver.execute_script("""
+        return [...document.querySelectorAll('#ParameterList .parameter')].map((row) => {
+            const range = row.querySelector('input[type=range]');
+            return [range.labels[0].textContent, range.min, range.max, range.step, range.value,
+                    row.querySelector('input[type=text]').value];
+        })""")
+
+
+def test_slider_moved_by_keys_draws_the_renderers_picture(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1:0:4:0.5')}&param=k:0:-1:1")
+    # The step, or a hundredth of the range.
+    assert parameter_rows(driver) == [["t", "0", "4", "0.5", "1", "1"],
+                                      ["k", "-1", "1", "0.02", "0", "0"]], parameter_rows(driver)
+    slider = driver.find_element(By.ID, "Parameter1-range")
+    assert driver.execute_script("return arguments[0].labels[0].textContent", slider) == "t"
+    for keys, value in [([Keys.ARROW_RIGHT], "1.5"), ([Keys.END], "4"), ([Keys.HOME], "0"),
+                        # Keys faster than the drawings: the newest value is drawn last.
+                        ([Keys.ARROW_UP] * 5, "2.5"), ([Keys.PAGE_DOWN], None)]:
+        count = driver.execute_script(DRAWINGS)
+        slider.send_keys(*keys)
+        drawn_after(driver, count)
+        shown = driver.find_element(By.ID, "Parameter1-value").get_attribute("value")
+        assert value is None or shown == value, (keys, shown)
+        assert slider.get_attribute("value") == shown and message(driver) == ""
+        check_same_as_renderer(driver, f"the slider at t = {shown}",
+                               ["--param", f"t={shown}:0:4", "--param", "k=0:-1:1"])
+    assert shown != "2.5", "Page Down moves the slider"
+    # A press near the slider's left end moves it there, as a drag does.
+    count = driver.execute_script(DRAWINGS)
+    ActionChains(driver).move_to_element_with_offset(slider, -slider.size["width"] // 2 + 1, 0) \
+        .click().perform()
+    drawn_after(driver, count)
+    assert slider.get_attribute("value") == "0", slider.get_attribute("value")
+    check_same_as_renderer(driver, "the slider pressed at its left end",
+                           ["--param", "t=0:0:4", "--param", "k=0:-1:1"])
+    shown = "0"
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    assert f"param=t:{shown}:0:4:0.5" in urllib.parse.unquote(link), link
+
+
+def test_typed_parameter_values_and_names_are_checked(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1:0:4')}")
+    count = driver.execute_script(DRAWINGS)
+    field = driver.find_element(By.ID, "Parameter1-value")
+    field.send_keys(Keys.CONTROL, "a")
+    field.send_keys("3", Keys.ENTER)
+    drawn_after(driver, count)
+    assert parameter_rows(driver)[0][4:] == ["3", "3"], parameter_rows(driver)
+    check_same_as_renderer(driver, "t typed as 3", ["--param", "t=3:0:4"])
+    before = canvas_rgb(driver)
+    # A value out of range or not a number: the message, and the old value stays.
+    for text, leave, expected in [("9", Keys.ENTER, "t: the value 9 is outside 0 to 4"),
+                                  ("1,5", Keys.TAB, "t: not a number: '1,5'"),
+                                  (Keys.BACKSPACE, Keys.ENTER, "t: not a number: ''")]:
+        count = driver.execute_script(DRAWINGS)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text, leave)
+        wait_for(driver, f"return document.getElementById('message').textContent === {expected!r}")
+        assert parameter_rows(driver)[0][4:] == ["3", "3"], (text, parameter_rows(driver))
+        time.sleep(0.3)
+        assert driver.execute_script(DRAWINGS) == count and canvas_rgb(driver) == before, text
+        assert parameter_options(driver) == ["--param", "t=3:0:4"]
+    # A new parameter whose name, numbers or place the core refuses: its message, as text.
+    markup = '<img src=x onerror="window.pwned=1">'
+    for name, low, high, value, expected in [
+            ("sin", "0", "1", "0", "'sin' is a function's name"),
+            ("r", "0", "1", "0", "'r' is the formulas' own (r, s and pi cannot be parameters)"),
+            (markup, "0", "1", "0", "not a parameter's name (a letter, then letters or digits)"),
+            ("", "0", "1", "0", "a parameter needs a name"),
+            ("T", "0", "1", "0", "T is declared twice"),
+            ("k", "0", "1", "2", "k: the value 2 is outside 0 to 1"),
+            ("k", "1", "0", "0.5", "k: the minimum 1 is more than the maximum 0"),
+            ("k", "0", "x", "0", "k: not a number: 'x'")]:
+        for id_, text in [("Name", name), ("Min", low), ("Max", high), ("Value", value)]:
+            set_text(driver, f"NewParameter{id_}", text)
+        driver.find_element(By.ID, "AddParameterButton").click()
+        wait_for(driver, f"return document.getElementById('message').textContent === {expected!r}")
+        assert len(parameter_rows(driver)) == 1 and parameter_options(driver) == \
+            ["--param", "t=3:0:4"], name
+    assert driver.execute_script("return window.pwned === undefined")
+    assert driver.execute_script("return document.querySelectorAll('img').length") == 0
+    # At most eight.
+    for name in "abcdefg":
+        for id_, text in [("Name", name), ("Min", "0"), ("Max", "1"), ("Value", "0")]:
+            set_text(driver, f"NewParameter{id_}", text)
+        driver.find_element(By.ID, "NewParameterName").send_keys(Keys.ENTER)
+    assert [row[0] for row in parameter_rows(driver)] == ["t", *"abcdefg"]
+    set_text(driver, "NewParameterName", "h")
+    driver.find_element(By.ID, "AddParameterButton").click()
+    wait_for(driver, "return document.getElementById('message').textContent === "
+             "'more than 8 parameters'")
+    assert len(parameter_rows(driver)) == 8
+
+
+def test_added_parameter_lets_a_formula_draw_and_removed_it_is_gone(driver, url):
+    open_page(driver, url)
+    set_text(driver, "EditRovZ", "h*sin(s)")
+    click_start(driver)
+    assert message(driver) == "Chybny vyraz", message(driver)
+    for id_, text in [("Name", "h"), ("Min", "0"), ("Max", "2"), ("Value", "1")]:
+        set_text(driver, f"NewParameter{id_}", text)
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "AddParameterButton").click()
+    drawn_after(driver, count)
+    assert message(driver) == "", message(driver)
+    assert driver.execute_script("return document.activeElement.id") == "Parameter1-range"
+    assert parameter_rows(driver) == [["h", "0", "2", "0.02", "1", "1"]], parameter_rows(driver)
+    check_same_as_renderer(driver, "an added parameter", ["--param", "h=1:0:2"])
+    clear_downloads()
+    driver.find_element(By.ID, "SaveScene").click()
+    assert "\nparam = h 1 0 2\n" in downloaded("linpersp.scene").decode()
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "Parameter1-remove").click()
+    drawn_after(driver, count)
+    assert parameter_rows(driver) == [] and message(driver) == "Chybny vyraz", message(driver)
+    # The formula that names it no longer compiles, and is selected.
+    assert driver.execute_script("return document.activeElement.id") == "EditRovZ"
+
+
+def test_embed_of_a_scene_with_parameters_draws_them(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1.5:0:4')}")
+    texts, picture = page_texts(driver), canvas_rgb(driver)
+    driver.find_element(By.ID, "CopyLink").click()
+    link = wait_for(driver, "return document.getElementById('LinkText').value")
+    driver.find_element(By.ID, "CopyEmbed").click()
+    source = wait_for(driver, "return document.getElementById('EmbedText').value") \
+        .split('"')[1].replace("&amp;", "&")
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "index.html"), "w") as host:
+            host.write("<!DOCTYPE html><title>host</title>" + "".join(
+                f'<iframe id="{name}" src="{source.replace("&", "&amp;")}" width="{width}" '
+                f'height="{height}"></iframe>' for name, width, height in
+                (("same", 500, 500), ("wide", 640, 360))))
+        driver.get(serve(folder))
+        for frame, size in (("same", (500, 500)), ("wide", (640, 360))):
+            driver.switch_to.frame(driver.find_element(By.ID, frame))
+            embed_drawn_after(driver, 0)
+            wait_for(driver, "return !document.getElementById('picture').classList.contains('busy')")
+            assert frame_state(driver)[2] == "", frame_state(driver)
+            expected = picture if frame == "same" else \
+                native_rgb(texts, ["--param", "t=1.5:0:4"], size=size)
+            assert canvas_rgb(driver) == expected, f"the {frame} frame draws another picture"
+            assert driver.find_element(By.ID, "FullPage").get_attribute("href") == link
+            driver.switch_to.default_content()
+
+
+def test_the_binding_refuses_malformed_tables_of_parameters(driver, url):
+    """The worker's copy of the table comes through lp_set_parameters: whatever it is handed, a
+    table the core's checks refuse leaves the one it holds."""
+    open_page(driver, url)
+
+    def items(*texts):
+        return "".join(f"{len(text.encode())}:{text}" for text in texts)
+
+    good = items("t", "1", "0", "4", "0.5")
+    malformed = "The list of parameters is malformed."
+    cases = [
+        (good[:-3], malformed),
+        (items("t", "1", "0", "4"), malformed),
+        ("99999:t", malformed),
+        (items("t", "5", "0", "4", "0"), "the value 5 is outside 0 to 4"),
+        (items("t", "1", "0", "4", "-1"), "the step must be more than 0"),
+        (items("t", "x", "0", "4", "0"), "not a number: 'x'"),
+        (items("sin", "1", "0", "4", "0"), "'sin' is a function's name"),
+        (good + items("T", "1", "0", "4", "0"), "T is declared twice"),
+        ("".join(items(f"p{k}", "0", "0", "1", "0") for k in range(9)), "more than 8 parameters"),
+    ]
+    out = driver.execute_script("""
+        const set = (text) => {
+            const taken = linperspCore.withBytes(new TextEncoder().encode(text), (pointer, length) =>
+                linperspCore.module()._lp_set_parameters(pointer, length));
+            return [taken, linperspCore.result(), linperspCore.parameters()];
+        };
+        return [set(arguments[0]), arguments[1].map(set)];""", good, [text for text, _ in cases])
+    held = [{"name": "t", "value": "1", "min": "0", "max": "4", "step": "0.5", "slider": "0.5"}]
+    assert out[0] == [1, "", held], out[0]
+    for (text, reason), got in zip(cases, out[1]):
+        assert got == [0, reason, held], (text, got)
+
+
+def test_play_goes_from_min_to_max_and_back_and_pause_keeps_the_value(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:0:0:4')}&param=k:0:-1:1")
+    assert driver.execute_script(
+        "return [...document.getElementById('PlayParameter').options].map((o) => o.textContent)"
+    ) == ["t", "k"]
+    set_text(driver, "PlaySeconds", "0")
+    driver.find_element(By.ID, "PlayButton").click()
+    wait_for(driver, "return document.getElementById('message').textContent === "
+             "\"The seconds to play: not a number more than 0: '0'\"")
+    assert driver.find_element(By.ID, "PlayButton").text == "Play"
+    set_text(driver, "PlaySeconds", "2")
+    count = driver.execute_script(DRAWINGS)
+    driver.find_element(By.ID, "PlayButton").click()
+    assert driver.find_element(By.ID, "PlayButton").text == "Pause"
+    # Sampled for a cycle and a half: up to the maximum, down again, and up.
+    values, begun = [], time.time()
+    while time.time() - begun < 3:
+        values.append(float(driver.find_element(By.ID, "Parameter1-value").get_attribute("value")))
+        time.sleep(0.05)
+    top = next(k for k, value in enumerate(values) if value >= 3.6)
+    bottom = values.index(min(values[top:]), top)
+    assert values[bottom] <= 0.4 and max(values[bottom:]) >= 2, values
+    assert all(a <= b for a, b in zip(values[:top], values[1:top])), values
+    assert driver.execute_script(DRAWINGS) > count + 3, "each value is drawn, one at a time"
+    driver.find_element(By.ID, "PlayButton").click()
+    assert driver.find_element(By.ID, "PlayButton").text == "Play"
+    wait_for(driver, IDLE)
+    shown = driver.find_element(By.ID, "Parameter1-value").get_attribute("value")
+    time.sleep(0.3)
+    assert driver.find_element(By.ID, "Parameter1-value").get_attribute("value") == shown
+    assert message(driver) == "", message(driver)
+    check_same_as_renderer(driver, f"paused at t = {shown}",
+                           ["--param", f"t={shown}:0:4", "--param", "k=0:-1:1"])
+    # Esc pauses it too.
+    driver.find_element(By.ID, "PlayButton").click()
+    time.sleep(0.3)
+    driver.find_element(By.ID, "PlayButton").send_keys(Keys.ESCAPE)
+    assert driver.find_element(By.ID, "PlayButton").text == "Play"
 
 
 def take_screenshot(driver, url):

@@ -1,6 +1,6 @@
 // The core on a page: its code, compiled once for the page and every worker, the page's own
 // instance of it, and the calls on plain bytes that the page and its embed make into it (the
-// texts, the drawing's choices, the objects a scene adds, share links).
+// texts, the drawing's choices, the objects a scene adds, its parameters, share links).
 'use strict';
 
 const linperspCore = (() => {
@@ -107,14 +107,10 @@ const linperspCore = (() => {
         return JSON.parse(result());
     }
 
-    // The objects as the core takes them: for each its kind's name, the number of its texts and
-    // the texts, each item as its length in UTF-8 bytes, a colon and the bytes.
-    function encodeObjects(objects) {
-        const items = [];
-        for (const object of objects) {
-            items.push(encoder.encode(object.kind), encoder.encode(String(object.texts.length)));
-            for (const text of object.texts) items.push(encoder.encode(text));
-        }
+    // Texts as the core takes a list of them: each item as its length in UTF-8 bytes, a colon
+    // and the bytes.
+    function encodeItems(texts) {
+        const items = texts.map((text) => encoder.encode(text));
         const parts = items.flatMap((item) => [encoder.encode(`${item.length}:`), item]);
         const list = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
         let at = 0;
@@ -123,6 +119,42 @@ const linperspCore = (() => {
             at += part.length;
         }
         return list;
+    }
+
+    // The objects as the core takes them: for each its kind's name, the number of its texts and
+    // the texts.
+    function encodeObjects(objects) {
+        return encodeItems(objects.flatMap((object) => [object.kind, String(object.texts.length), ...object.texts]));
+    }
+
+    // The parameters (as parameters() gives them) as the core takes a whole table: for each its
+    // name, value, minimum, maximum and step.
+    function encodeParameters(parameters) {
+        return encodeItems(parameters.flatMap((parameter) =>
+            [parameter.name, parameter.value, parameter.min, parameter.max, parameter.step]));
+    }
+
+    // The scene's parameters: [{name, value, min, max, step, slider}], the numbers as texts that
+    // read back exactly, slider the step a slider moves by.
+    function parameters() {
+        core._lp_parameters();
+        return JSON.parse(result());
+    }
+
+    // The value of the parameter at the index from a text: '' when the core takes it, else its
+    // message.
+    function setParameterValue(index, text) {
+        const taken = withBytes(encoder.encode(text), (pointer, length) =>
+            core._lp_set_parameter_value(index, pointer, length));
+        return taken === 1 ? '' : result();
+    }
+
+    // A new parameter from the texts typed: '' when the core takes it, else its message.
+    function addParameter(name, value, min, max) {
+        const [n, v, lo, hi] = [name, value, min, max].map((text) => encoder.encode(text));
+        const taken = withBytes(n, (np, nl) => withBytes(v, (vp, vl) => withBytes(lo, (lp, ll) =>
+            withBytes(hi, (hp, hl) => core._lp_add_parameter(np, nl, vp, vl, lp, ll, hp, hl)))));
+        return taken === 1 ? '' : result();
     }
 
     // The encoded objects into the core: '' when it takes them, else its reason.
@@ -163,6 +195,7 @@ const linperspCore = (() => {
 
     return {
         module: () => core, code, create, result, withBytes, tables, texts, setTexts, setChoices, choices, encodeObjects,
-        setObjects, objects, textsForSize, readLink, linkFragment,
+        setObjects, objects, encodeParameters, parameters, setParameterValue, addParameter, textsForSize, readLink,
+        linkFragment,
     };
 })();

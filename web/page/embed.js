@@ -27,7 +27,8 @@
         byId('FullPage').href = fragment ? `${page}#${fragment}` : page;
     }
 
-    // The scene for the worker: the texts, and the choices and objects that the link gave;
+    // The scene for the worker: the texts, and the choices, objects and parameters that the
+    // link gave;
     // null, with the message, when an object's field holds no value of its kind.
     function scene() {
         const core = linperspCore.module();
@@ -36,7 +37,8 @@
             return null;
         }
         const objects = linperspCore.encodeObjects(linperspCore.objects());
-        return { texts, choices: linperspCore.choices(), objects };
+        const parameters = linperspCore.encodeParameters(linperspCore.parameters());
+        return { texts, choices: linperspCore.choices(), objects, parameters };
     }
 
     // Back to the angles, distance and window of the link.

@@ -1,8 +1,9 @@
-// The page: lays out the control panel and the added objects' forms from the core's tables,
-// and forwards clicks and keys; the picture, its worker and its gestures are picture.js's, the
-// calls into the core core.js's, which the embed shares. Everything it computes, the core
-// computes: the texts of a changed view, the derived top edge, the drawing's choices, the
-// objects' defaults, names and checks, scene files, share links.
+// The page: lays out the control panel, the scene's parameters' sliders and the added objects'
+// forms from the core's tables, and forwards clicks and keys; the picture, its worker and its
+// gestures are picture.js's, the calls into the core core.js's, which the embed shares.
+// Everything it computes, the core computes: the texts of a changed view, the derived top edge,
+// the drawing's choices, the objects' defaults, names and checks, the parameters' names,
+// numbers and ranges, scene files, share links.
 'use strict';
 
 (() => {
@@ -362,6 +363,188 @@
         byId('ObjectsFull').textContent = `A scene adds at most ${tables.maxObjects} objects.`;
     }
 
+    // ---- The scene's parameters: a slider each -----------------------------------------------
+
+    // The parameters' rows, in the scene's order: {row, range, number, remove} each. The page's
+    // core holds the parameters; the rows show them.
+    let parameterRows = [];
+
+    // A changed parameter draws the picture shown anew, one drawing at a time as a drag's: the
+    // newest value waits for the drawing under way.
+    function parametersChanged() {
+        if (!picture.shown()) return;
+        byId('message').textContent = '';
+        picture.update();
+    }
+
+    // A value set by hand pauses the parameter being played.
+    function setParameterByHand(index, text) {
+        if (playing && playing.index === index) pausePlay();
+        setParameter(index, text);
+    }
+
+    // The value of the parameter at the index from the slider's or the typed text, as the core
+    // reads it. A value it refuses is told, and the old one stays, shown again (selected where
+    // it was typed and the field keeps the focus).
+    function setParameter(index, text) {
+        const row = parameterRows[index];
+        const before = linperspCore.parameters()[index].value;
+        const refusal = linperspCore.setParameterValue(index, text);
+        const { value } = linperspCore.parameters()[index];
+        row.number.value = value;
+        if (refusal) {
+            showMessage(refusal);
+            if (document.activeElement === row.number) row.number.select();
+            return;
+        }
+        if (document.activeElement !== row.range) row.range.value = value;
+        if (value !== before) parametersChanged();
+    }
+
+    // One parameter's row: its name, a slider over its range by its step, a field for its
+    // value, and Remove.
+    function parameterRow(parameter, index) {
+        const prefix = `Parameter${index + 1}`;
+        const row = document.createElement('div');
+        row.className = 'parameter';
+        row.id = prefix;
+        row.setAttribute('role', 'group');
+        row.setAttribute('aria-label', `Parameter ${parameter.name}`);
+        const name = document.createElement('label');
+        name.htmlFor = `${prefix}-range`;
+        name.textContent = parameter.name;
+        const range = document.createElement('input');
+        range.type = 'range';
+        range.id = `${prefix}-range`;
+        range.min = parameter.min;
+        range.max = parameter.max;
+        range.step = parameter.slider;
+        range.value = parameter.value;
+        range.setAttribute('aria-description', `from ${parameter.min} to ${parameter.max}`);
+        range.addEventListener('input', () => setParameterByHand(index, range.value));
+        const number = document.createElement('input');
+        number.type = 'text';
+        number.id = `${prefix}-value`;
+        number.value = parameter.value;
+        number.inputMode = 'decimal';
+        number.spellcheck = false;
+        number.autocomplete = 'off';
+        number.setAttribute('aria-label', `${parameter.name}, value from ${parameter.min} to ${parameter.max}`);
+        number.addEventListener('change', () => setParameterByHand(index, number.value));
+        number.addEventListener('keydown', (event) => {
+            if (event.key !== 'Enter') return;
+            event.preventDefault();
+            setParameterByHand(index, number.value);
+        });
+        const remove = document.createElement('button');
+        remove.type = 'button';
+        remove.id = `${prefix}-remove`;
+        remove.className = 'remove';
+        remove.textContent = 'Remove';
+        remove.setAttribute('aria-label', `Remove parameter ${parameter.name}`);
+        remove.addEventListener('click', () => removeParameter(index));
+        row.append(name, range, number, remove);
+        return { row, range, number, remove };
+    }
+
+    // The parameters that the page's core holds shown, a row each, and offered to be played.
+    function showParameters() {
+        pausePlay();
+        const parameters = linperspCore.parameters();
+        parameterRows = parameters.map(parameterRow);
+        byId('ParameterList').replaceChildren(...parameterRows.map((row) => row.row));
+        const select = byId('PlayParameter');
+        const chosen = select.value;
+        select.replaceChildren(...parameters.map((parameter, index) => {
+            const option = document.createElement('option');
+            option.value = String(index);
+            option.textContent = parameter.name;
+            return option;
+        }));
+        if (chosen && Number(chosen) < parameters.length) select.value = chosen;
+        byId('Play').hidden = parameters.length === 0;
+    }
+
+    // ---- Playing a parameter: min to max and back, the slider moved each frame -------------
+
+    let playing = null; // {index, seconds, begun, frame}
+
+    // Where in its cycle a value stands, rising: 0 at the minimum, 0.5 at the maximum.
+    function phaseOf(parameter) {
+        const [value, min, max] = [parameter.value, parameter.min, parameter.max].map(Number);
+        return max > min ? (value - min) / (max - min) / 2 : 0;
+    }
+
+    // Each frame moves the slider to where the cycle stands, on its steps (the slider's own
+    // rounding), and sets the value as the slider does: the drawings follow one at a time.
+    function playFrame(now) {
+        const { index, seconds, begun } = playing;
+        const row = parameterRows[index];
+        const phase = (Math.max(0, now - begun) / 1000 / seconds) % 1; // a frame may begin before
+        const rising = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
+        const [min, max] = [Number(row.range.min), Number(row.range.max)];
+        row.range.value = String(min + (max - min) * rising);
+        setParameter(index, row.range.value);
+        if (playing) playing.frame = requestAnimationFrame(playFrame);
+    }
+
+    function startPlay() {
+        const index = Number(byId('PlayParameter').value);
+        const text = byId('PlaySeconds').value.trim();
+        const seconds = Number(text);
+        if (!parameterRows[index]) return;
+        if (text === '' || !(seconds > 0) || !Number.isFinite(seconds)) {
+            showMessage(`The seconds to play: not a number more than 0: '${text}'`);
+            return;
+        }
+        const phase = phaseOf(linperspCore.parameters()[index]);
+        const begun = performance.now() - phase * seconds * 1000;
+        playing = { index, seconds, begun, frame: requestAnimationFrame(playFrame) };
+        byId('PlayButton').textContent = 'Pause';
+    }
+
+    // The value stays where it is; the drawing of it goes on.
+    function pausePlay() {
+        if (!playing) return;
+        cancelAnimationFrame(playing.frame);
+        playing = null;
+        byId('PlayButton').textContent = 'Play';
+    }
+
+    // A new parameter from the fields; a name or number the core refuses is told, and nothing
+    // changes.
+    function addParameter() {
+        const field = (id) => byId(`NewParameter${id}`).value;
+        const refusal = linperspCore.addParameter(field('Name'), field('Value'), field('Min'), field('Max'));
+        if (refusal) {
+            showMessage(refusal);
+            return;
+        }
+        byId('NewParameterName').value = '';
+        showParameters();
+        parameterRows[parameterRows.length - 1].range.focus();
+        parametersChanged();
+    }
+
+    // The parameter's row goes; the focus to the Remove button that takes its place, or the
+    // row's before it, or the name of a new one.
+    function removeParameter(index) {
+        core._lp_remove_parameter(index);
+        showParameters();
+        const next = parameterRows[Math.min(index, parameterRows.length - 1)];
+        (next ? next.remove : byId('NewParameterName')).focus();
+        parametersChanged();
+    }
+
+    function buildParameters() {
+        byId('PlayButton').addEventListener('click', () => (playing ? pausePlay() : startPlay()));
+        byId('PlayParameter').addEventListener('change', pausePlay);
+        byId('AddParameter').addEventListener('submit', (event) => {
+            event.preventDefault();
+            addParameter();
+        });
+    }
+
     // ---- Messages ---------------------------------------------------------------------------
 
     // A message is shown at once where none is; one that replaces another is set in the next
@@ -403,11 +586,13 @@
 
     // ---- The picture -------------------------------------------------------------------------
 
-    // The scene for the worker: the panel's texts, the choices and the objects; null when the
-    // core does not take the choices or objects (its message shown).
+    // The scene for the worker: the panel's texts, the choices, the objects and the parameters
+    // (the page's core holds them); null when the core does not take the choices or objects
+    // (its message shown).
     function sceneForWorker() {
         const objects = takeChoices() ? takeObjects() : null;
-        return objects && { texts: panelTexts(), choices: coreChoices(), objects };
+        const parameters = linperspCore.encodeParameters(linperspCore.parameters());
+        return objects && { texts: panelTexts(), choices: coreChoices(), objects, parameters };
     }
 
     function setBusy(drawing, long) {
@@ -433,7 +618,11 @@
             clearMessage: () => {
                 byId('message').textContent = '';
             },
-            showMessage,
+            // A drawing that ends with a message pauses what is played.
+            showMessage: (text) => {
+                pausePlay();
+                showMessage(text);
+            },
             selectSource,
             busy: setBusy,
             firstPicture: linperspOffline.register,
@@ -575,6 +764,7 @@
         showTexts(coreTexts());
         showChoices(coreChoices());
         showObjects(coreObjects());
+        showParameters();
     }
 
     async function openScene(file) {
@@ -641,7 +831,10 @@
             if (examples.value !== '') chooseExample(Number(examples.value));
             examples.value = '';
         });
-        byId('Stop').addEventListener('click', () => picture.cancel());
+        byId('Stop').addEventListener('click', () => {
+            pausePlay();
+            picture.cancel();
+        });
         byId('OpenScene').addEventListener('click', () => byId('SceneFile').click());
         byId('SceneFile').addEventListener('change', (event) => {
             const [file] = event.target.files;
@@ -658,8 +851,10 @@
         byId('Guide').addEventListener('click', () => byId('GuideDialog').showModal());
         byId('CloseGuide').addEventListener('click', () => byId('GuideDialog').close());
         document.addEventListener('keydown', (event) => {
-            if (event.key === 'Escape' && picture.drawing()) {
+            // Esc also pauses a parameter played, between its drawings too.
+            if (event.key === 'Escape' && (picture.drawing() || playing)) {
                 event.preventDefault();
+                pausePlay();
                 picture.cancel();
             }
         });
@@ -674,6 +869,7 @@
         buildPanel();
         buildChoices();
         buildObjects();
+        buildParameters();
         buildGuide();
         attachToolbar();
         start(!openLink());

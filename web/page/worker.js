@@ -40,10 +40,20 @@ function linperspWorkerMain(scope, createLinpersp) {
         if (taken !== 1) throw new Error(decoder.decode(resultBytes()));
     }
 
+    // The parameters that the page's core holds, as their whole table.
+    function setParameters(list) {
+        const pointer = core._malloc(list.length + 1);
+        core.HEAPU8.set(list, pointer);
+        const taken = core._lp_set_parameters(pointer, list.length);
+        core._free(pointer);
+        if (taken !== 1) throw new Error(decoder.decode(resultBytes()));
+    }
+
     function setScene(request) {
         setTexts(request.texts);
         setChoices(request.choices);
         setObjects(request.objects);
+        setParameters(request.parameters || new Uint8Array(0));
     }
 
     function resultBytes() {
