@@ -324,6 +324,7 @@ void TControl_Panel::DrawFrame() {
     if (!clean) {
         FramePending = false;
         Interaction->Stop();
+        emit FrameStopped();
     } else if (FramePending) {
         ScheduleFrame();
     }

@@ -131,6 +131,9 @@ class TControl_Panel : public QWidget {
     void OptionsChanged();
     void ObjectsChanged();
     void ParametersChanged();
+    // A frame ended with a message, a fault or a stop (Esc): what asks for frames by itself
+    // stops asking.
+    void FrameStopped();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

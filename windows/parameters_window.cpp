@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +27,13 @@ constexpr int WindowLeft = 370;
 constexpr int WindowTop = 640;
 constexpr int WindowWidth = 600;
 constexpr int WindowHeight = 300;
+
+// The animation: a frame asked for at most every this many milliseconds, and the seconds
+// the way there and back may take.
+constexpr int AnimationMilliseconds = 40;
+constexpr double MinSeconds = 0.5;
+constexpr double MaxSeconds = 600;
+constexpr double DefaultSeconds = 4;
 
 constexpr int EvenPositions = 1000;
 constexpr int MaxStepPositions = 10000;
@@ -127,6 +136,9 @@ TParametersWindow::TParametersWindow(TControl_Panel& panel) : Panel(panel) {
     move(WindowLeft, WindowTop);
     CreateControls();
     connect(&Panel, &TControl_Panel::ParametersChanged, this, &TParametersWindow::ShowParameters);
+    connect(&Panel, &TControl_Panel::FrameStopped, this, &TParametersWindow::Pause);
+    AnimationTimer.setInterval(AnimationMilliseconds);
+    connect(&AnimationTimer, &QTimer::timeout, this, &TParametersWindow::AnimationStep);
     ShowParameters();
 }
 
@@ -141,7 +153,33 @@ void TParametersWindow::CreateControls() {
     buttons->addWidget(Add_Button);
     buttons->addStretch();
     layout->addLayout(buttons);
+    CreateAnimationControls(*layout);
     layout->addStretch();
+}
+
+void TParametersWindow::CreateAnimationControls(QBoxLayout& layout) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Animate"), this);
+    Animated = new QComboBox(this);
+    Animated->setObjectName(QStringLiteral("AnimatedParameter"));
+    label->setBuddy(Animated);
+    Seconds = new QDoubleSpinBox(this);
+    Seconds->setObjectName(QStringLiteral("AnimationSeconds"));
+    Seconds->setRange(MinSeconds, MaxSeconds);
+    Seconds->setDecimals(1);
+    Seconds->setSingleStep(0.5);
+    Seconds->setValue(DefaultSeconds);
+    Seconds->setSuffix(QStringLiteral(" s"));
+    Play_Button = new QPushButton(QStringLiteral("Play"), this);
+    Play_Button->setObjectName(QStringLiteral("PlayButton"));
+    Play_Button->setAutoDefault(false);
+    connect(Play_Button, &QPushButton::clicked, this, &TParametersWindow::PlayOrPause);
+    row->addWidget(label);
+    row->addWidget(Animated);
+    row->addWidget(Seconds);
+    row->addWidget(Play_Button);
+    row->addStretch();
+    layout.addLayout(row);
 }
 
 void TParametersWindow::Open() {
@@ -162,6 +200,63 @@ void TParametersWindow::ShowParameters() {
         ShowRow(Rows[place], parameters[place]);
     Add_Button->setEnabled(parameters.size() <
                            static_cast<size_t>(ParameterTableLimits.MaxParameters));
+    ShowAnimatedChoice();
+}
+
+// The choice keeps its place where the names stay; a parameter playing that is gone stops.
+void TParametersWindow::ShowAnimatedChoice() {
+    const std::vector<TFormulaParameter>& parameters = Panel.Parameters();
+    QStringList names;
+    for (const TFormulaParameter& parameter : parameters)
+        names << FromUtf8(parameter.Name);
+    QStringList shown;
+    for (int index = 0; index < Animated->count(); ++index)
+        shown << Animated->itemText(index);
+    if (names != shown) {
+        const int kept = Animated->currentIndex();
+        const QSignalBlocker blocker(Animated);
+        Animated->clear();
+        Animated->addItems(names);
+        Animated->setCurrentIndex(std::min(kept, static_cast<int>(names.size()) - 1));
+        if (Animated->currentIndex() < 0 && !names.isEmpty()) Animated->setCurrentIndex(0);
+    }
+    if (Playing() && !FindParameter(parameters, AnimatedName)) Pause();
+    Play_Button->setEnabled(!parameters.empty());
+}
+
+void TParametersWindow::PlayOrPause() {
+    if (Playing()) return Pause();
+    const int place = Animated->currentIndex();
+    const std::vector<TFormulaParameter>& parameters = Panel.Parameters();
+    if (place < 0 || static_cast<size_t>(place) >= parameters.size()) return;
+    const TFormulaParameter& parameter = parameters[static_cast<size_t>(place)];
+    AnimatedName = parameter.Name;
+    // On the way up from the value where it stands.
+    const int positions = SliderPositions(parameter);
+    StartPhase = positions > 0 ? 0.5 * SliderPosition(parameter) / positions : 0;
+    AnimationClock.start();
+    AnimationTimer.start();
+    Play_Button->setText(QStringLiteral("Pause"));
+    Animated->setEnabled(false);
+}
+
+void TParametersWindow::Pause() {
+    AnimationTimer.stop();
+    Play_Button->setText(QStringLiteral("Play"));
+    Animated->setEnabled(true);
+}
+
+// The value for the time since Play: a triangle of one period, the slider's position nearest
+// to it, drawn as the slider draws it.
+void TParametersWindow::AnimationStep() {
+    const std::optional<size_t> place = FindParameter(Panel.Parameters(), AnimatedName);
+    if (!place) return Pause();
+    const TFormulaParameter& parameter = Panel.Parameters()[*place];
+    const double elapsed = static_cast<double>(AnimationClock.elapsed()) / 1000;
+    const double phase = std::fmod(StartPhase + elapsed / Seconds->value(), 1.0);
+    const double up = phase < 0.5 ? 2 * phase : 2 - 2 * phase; // 0 at the minimum, 1 at the top
+    const auto position = static_cast<int>(std::lround(up * SliderPositions(parameter)));
+    Slide(static_cast<int>(*place), position);
 }
 
 // The old rows' controls are let go before they are hidden: hiding moves the focus out of an
@@ -213,11 +308,13 @@ TParametersWindow::TRow TParametersWindow::CreateRow(int place, QWidget& table, 
     grid.addWidget(row.Remove, place + 1, 5);
 
     connect(row.Name, &QLineEdit::editingFinished, this, [this, place] { ConfirmName(place); });
-    for (const auto& [control, number] :
-         {std::pair{row.Minimum, TNumber::Minimum}, std::pair{row.Maximum, TNumber::Maximum},
-          std::pair{row.Value, TNumber::Value}})
+    const auto confirm = [&](QLineEdit* control, TNumber number) {
         connect(control, &QLineEdit::editingFinished, this,
                 [this, place, number] { ConfirmNumber(place, number); });
+    };
+    confirm(row.Minimum, TNumber::Minimum);
+    confirm(row.Maximum, TNumber::Maximum);
+    confirm(row.Value, TNumber::Value);
     connect(row.Slider, &QSlider::valueChanged, this,
             [this, place](int position) { Slide(place, position); });
     connect(row.Remove, &QPushButton::clicked, this, [this, place] { Remove(place); });

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/formula/formula_parameters.h"
 
+class QBoxLayout;
+class QComboBox;
+class QDoubleSpinBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +37,11 @@ int SliderPosition(const TFormulaParameter& parameter);
 // newest value drawn next). A name or number that is refused is said in a box, in the core's
 // words, and changes nothing: the edit gets the text before back. A minimum or maximum that
 // leaves the value outside the range takes the value into it. Closing the window only hides it.
+//
+// Play animates the parameter chosen beside it: from where its value stands up to its maximum,
+// down to its minimum and up again, the whole way in the seconds chosen, on the positions of its
+// slider, each value a frame as a drag draws it. Pause (the same button), a frame that ends with
+// a message, Esc during a frame, or the parameter's removal stops it at the value reached.
 class TParametersWindow : public QWidget {
     Q_OBJECT
 
@@ -50,6 +60,11 @@ class TParametersWindow : public QWidget {
     QSlider* Slider(int place) const { return Row(place).Slider; }
     QPushButton* RemoveButton(int place) const { return Row(place).Remove; }
     QPushButton* AddButton() const { return Add_Button; }
+    // The animation's parameter, its seconds for the way there and back, and Play (or Pause).
+    QComboBox* AnimatedChoice() const { return Animated; }
+    QDoubleSpinBox* SecondsBox() const { return Seconds; }
+    QPushButton* PlayButton() const { return Play_Button; }
+    bool Playing() const { return AnimationTimer.isActive(); }
 
   private:
     // A parameter's controls, in the tab order.
@@ -65,6 +80,11 @@ class TParametersWindow : public QWidget {
 
     TRow Row(int place) const;
     void CreateControls();
+    void CreateAnimationControls(QBoxLayout& layout);
+    void ShowAnimatedChoice();
+    void PlayOrPause();
+    void Pause();
+    void AnimationStep();
     // The rows as the panel's parameters are: built anew when their number changed, else only
     // the texts and sliders that differ, so that the focus stays where it is.
     void ShowParameters();
@@ -87,4 +107,11 @@ class TParametersWindow : public QWidget {
     QWidget* Table = nullptr;
     std::vector<TRow> Rows; // by the parameters' places
     QPushButton* Add_Button = nullptr;
+    QComboBox* Animated = nullptr;
+    QDoubleSpinBox* Seconds = nullptr;
+    QPushButton* Play_Button = nullptr;
+    QTimer AnimationTimer;
+    QElapsedTimer AnimationClock;
+    std::string AnimatedName; // the parameter playing
+    double StartPhase = 0;    // where in the way there and back it began, 0 to 1
 };

@@ -2,12 +2,16 @@
 // drawing, the Parameters window's sliders and fields change them and redraw, and what the
 // window refuses changes nothing. The pictures are checked against linpersp-render's, run
 // in-process through its command.
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,6 +77,8 @@ class TParametersWindowTest : public QObject {
     void ARefusedNameOrNumberChangesNothing();
     void ParametersAreAddedUpToTheLimitAndRemoved();
     void SliderPositionsGiveShortValuesAndReachTheEnds();
+    void PlayGoesUpAndBackDownUntilPaused();
+    void AFrameThatFailsStopsTheAnimation();
 
   private:
     TDraw3D& View() { return Panel->ViewWindow(); }
@@ -430,6 +436,70 @@ void TParametersWindowTest::SliderPositionsGiveShortValuesAndReachTheEnds() {
         at.Value = row.Value;
         QVERIFY2(SliderPosition(at) == std::min(row.Position, row.Positions), trace.c_str());
     }
+}
+
+// The values climb from where the value stood to the top and come back down, each a
+// position of the slider; paused, the value stays and the picture is the renderer's for it.
+void TParametersWindowTest::PlayGoesUpAndBackDownUntilPaused() {
+    const std::string tube = OpenTube().toStdString();
+    std::vector<TFormulaParameter> parameters = Panel->Parameters();
+    parameters.insert(parameters.begin(), {"u", 0, 0, 1, 0}); // t is the second
+    Panel->SetParameters(parameters);
+    Window().Open();
+    Window().AnimatedChoice()->setCurrentIndex(1);
+    Window().SecondsBox()->setValue(2);
+    std::vector<double> values;
+    const QMetaObject::Connection watch =
+        connect(Panel.get(), &TControl_Panel::ParametersChanged, this,
+                [&] { values.push_back(Panel->Parameters()[1].Value); });
+    QTest::mouseClick(Window().PlayButton(), Qt::LeftButton);
+    QVERIFY(Window().Playing());
+    QCOMPARE(Window().PlayButton()->text(), QStringLiteral("Pause"));
+    QTest::qWait(1000); // up from 1.5 to 3 in 0.6 s, then down to 0.5 by 1.6 s
+    QTest::mouseClick(Window().PlayButton(), Qt::LeftButton);
+    disconnect(watch);
+    QVERIFY(!Window().Playing());
+    QCOMPARE(Window().PlayButton()->text(), QStringLiteral("Play"));
+    QVERIFY2(values.size() >= 5, std::to_string(values.size()).c_str());
+    const auto top = std::max_element(values.begin(), values.end());
+    QVERIFY(*top > 2.5);
+    QVERIFY(std::is_sorted(values.begin(), top));
+    QVERIFY(std::is_sorted(values.rbegin(), std::make_reverse_iterator(top)));
+    QVERIFY(values.back() < *top);
+    for (const double value : values) {
+        TFormulaParameter at = Panel->Parameters()[1];
+        at.Value = value;
+        QCOMPARE(SliderValue(at, SliderPosition(at)), value);
+        QVERIFY(value >= 0.5 && value <= 3);
+    }
+    QCOMPARE(Panel->Parameters()[0].Value, 0.0);
+    QTRY_VERIFY(!Panel->Busy());
+    const TFormulaParameter paused = Panel->Parameters()[1];
+    QCOMPARE(paused.Value, values.back());
+    QCOMPARE(Panel->ShownParameters()[1], paused);
+    QTest::qWait(100);
+    QCOMPARE(Panel->Parameters()[1], paused);
+    QCOMPARE(AsPpm(View().Picture()), Render({"--scene", tube, "--param", Param(paused)}));
+    QVERIFY(Messages.empty());
+}
+
+// Past t = 2 the formula fails: its message is shown once, and the animation stops there.
+void TParametersWindowTest::AFrameThatFailsStopsTheAnimation() {
+    OpenTube();
+    TPanelTexts texts = Panel->Texts();
+    texts[TEdit::RovZ] = "t*sin(s)+sqrt(2-t)";
+    Panel->ShowTexts(texts);
+    Window().SecondsBox()->setValue(2);
+    QTest::mouseClick(Window().PlayButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!Window().Playing(), 5000);
+    QTRY_VERIFY(!Panel->Busy());
+    QCOMPARE(Messages.size(), size_t{1});
+    QCOMPARE(Messages[0].Text, QStringLiteral("Záporný argument odmocniny"));
+    QVERIFY(Panel->ShownParameters().front().Value > 2);
+    const std::vector<TFormulaParameter> stopped = Panel->Parameters();
+    QTest::qWait(100);
+    QCOMPARE(Panel->Parameters(), stopped);
+    QCOMPARE(Messages.size(), size_t{1});
 }
 
 QTEST_MAIN(TParametersWindowTest)
