@@ -19,6 +19,7 @@
 
 #include "core/drawing/scene_parameters.h"
 #include "windows/ControlPanel.h"
+#include "windows/view_window.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ TParametersWindow::TParametersWindow(TControl_Panel& panel) : Panel(panel) {
     CreateControls();
     connect(&Panel, &TControl_Panel::ParametersChanged, this, &TParametersWindow::ShowParameters);
     connect(&Panel, &TControl_Panel::FrameStopped, this, &TParametersWindow::Pause);
+    // The menu's items wait for no drawing to run: a menu opened pauses the animation.
+    connect(&Panel.ViewWindow(), &TDraw3D::MenuRequested, this, &TParametersWindow::Pause);
     AnimationTimer.setInterval(AnimationMilliseconds);
     connect(&AnimationTimer, &QTimer::timeout, this, &TParametersWindow::AnimationStep);
     ShowParameters();

@@ -41,7 +41,8 @@ int SliderPosition(const TFormulaParameter& parameter);
 // Play animates the parameter chosen beside it: from where its value stands up to its maximum,
 // down to its minimum and up again, the whole way in the seconds chosen, on the positions of its
 // slider, each value a frame as a drag draws it. Pause (the same button), a frame that ends with
-// a message, Esc during a frame, or the parameter's removal stops it at the value reached.
+// a message, Esc during a frame, the view window's menu, or the parameter's removal stops it at
+// the value reached.
 class TParametersWindow : public QWidget {
     Q_OBJECT
 

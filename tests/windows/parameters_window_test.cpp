@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ class TParametersWindowTest : public QObject {
     void SliderPositionsGiveShortValuesAndReachTheEnds();
     void PlayGoesUpAndBackDownUntilPaused();
     void AFrameThatFailsStopsTheAnimation();
+    void TheViewMenuPausesTheAnimation();
+    void TabGoesRowByRowThenToTheButtons();
 
   private:
     TDraw3D& View() { return Panel->ViewWindow(); }
@@ -500,6 +503,40 @@ void TParametersWindowTest::AFrameThatFailsStopsTheAnimation() {
     QTest::qWait(100);
     QCOMPARE(Panel->Parameters(), stopped);
     QCOMPARE(Messages.size(), size_t{1});
+}
+
+// The menu's items do nothing while a drawing runs; the menu opened stops the frames coming.
+void TParametersWindowTest::TheViewMenuPausesTheAnimation() {
+    OpenTube();
+    QTest::mouseClick(Window().PlayButton(), Qt::LeftButton);
+    QVERIFY(Window().Playing());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(250, 250),
+                            View().mapToGlobal(QPoint(250, 250)));
+    QApplication::sendEvent(&View(), &event);
+    QVERIFY(!Window().Playing());
+    QMenu& menu = Panel->ViewMenu().Menu();
+    QTRY_VERIFY(menu.isVisible());
+    menu.close();
+    QTRY_VERIFY(!Panel->Busy());
+}
+
+// Each row's controls in their order, the rows in theirs, then the buttons below them.
+void TParametersWindowTest::TabGoesRowByRowThenToTheButtons() {
+    Panel->SetParameters({{"a", 0, 0, 1, 0}, {"b", 0, 0, 1, 0}});
+    TParametersWindow& window = Window();
+    const std::vector<QWidget*> order{
+        window.NameEdit(0),  window.MinimumEdit(0),   window.Slider(0),    window.MaximumEdit(0),
+        window.ValueEdit(0), window.RemoveButton(0),  window.NameEdit(1),  window.MinimumEdit(1),
+        window.Slider(1),    window.MaximumEdit(1),   window.ValueEdit(1), window.RemoveButton(1),
+        window.AddButton(),  window.AnimatedChoice(), window.SecondsBox(), window.PlayButton()};
+    for (size_t k = 1; k < order.size(); ++k) {
+        QWidget* next = order[k - 1]->nextInFocusChain();
+        // A spin box's own line edit comes after it.
+        while (next != order[k] &&
+               (order[k - 1]->isAncestorOf(next) || next->focusPolicy() == Qt::NoFocus))
+            next = next->nextInFocusChain();
+        QVERIFY2(next == order[k], std::to_string(k).c_str());
+    }
 }
 
 QTEST_MAIN(TParametersWindowTest)
