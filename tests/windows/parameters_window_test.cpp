@@ -80,6 +80,7 @@ class TParametersWindowTest : public QObject {
     void SliderPositionsGiveShortValuesAndReachTheEnds();
     void PlayGoesUpAndBackDownUntilPaused();
     void AFrameThatFailsStopsTheAnimation();
+    void EscDuringAFrameStopsTheAnimation();
     void TheViewMenuPausesTheAnimation();
     void TabGoesRowByRowThenToTheButtons();
 
@@ -503,6 +504,32 @@ void TParametersWindowTest::AFrameThatFailsStopsTheAnimation() {
     QTest::qWait(100);
     QCOMPARE(Panel->Parameters(), stopped);
     QCOMPARE(Messages.size(), size_t{1});
+}
+
+void TParametersWindowTest::EscDuringAFrameStopsTheAnimation() {
+    OpenTube();
+    TPanelTexts slow = Panel->Texts();
+    slow[TEdit::RovZ] += "+0*(0.9999+r*s/1000000)^999";
+    Panel->ShowTexts(slow);
+    // Esc while a frame of the animation is drawn, which happens inside the event loop's turn.
+    bool stopped = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (stopped || !Panel->Busy() || Panel->ShownParameters().front().Value == 1.5) return;
+        stopped = true;
+        QTest::keyClick(&View(), Qt::Key_Escape);
+    });
+    watcher.start();
+    QTest::mouseClick(Window().PlayButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
+    QTRY_VERIFY(!Window().Playing());
+    QTRY_VERIFY(!Panel->Busy());
+    const std::vector<TFormulaParameter> reached = Panel->Parameters();
+    QTest::qWait(100);
+    QCOMPARE(Panel->Parameters(), reached);
+    QVERIFY(!Panel->Busy());
+    QVERIFY(Messages.empty());
 }
 
 // The menu's items do nothing while a drawing runs; the menu opened stops the frames coming.
