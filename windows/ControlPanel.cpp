@@ -2,6 +2,7 @@
 #include "windows/ControlPanel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "core/numeric/float_fault.h"
 #include "windows/drawing_runner.h"
 #include "windows/objects_window.h"
+#include "windows/parameters_window.h"
 #include "windows/view_interaction.h"
 #include "windows/view_menu.h"
 #include "windows/view_window.h"
@@ -118,6 +120,7 @@ TControl_Panel::TControl_Panel(TMessageShower showMessage)
     Runner = std::make_unique<TDrawingRunner>(*Draw3D, *this);
     Interaction = new TViewInteraction(*this, *Draw3D);
     Objects_Window = std::make_unique<TObjectsWindow>(*this);
+    Parameters_Window = std::make_unique<TParametersWindow>(*this);
     Menu = new TViewMenu(*this, *Draw3D);
     connect(Draw3D.get(), &TDraw3D::Closing, this, &TControl_Panel::ViewClosing);
     LastStart = Texts();
@@ -129,6 +132,7 @@ TControl_Panel::~TControl_Panel() {
     for (const TEdit edit : {TEdit::X1, TEdit::X2, TEdit::Y1})
         Edit(edit)->removeEventFilter(this);
     Objects_Window.reset();
+    Parameters_Window.reset();
     Runner.reset();
     Draw3D.reset();
 }
@@ -216,9 +220,11 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
         if (badNumber) return ShowDrawingError(MsgCompileBadNumber);
         Shown = texts;
         ShownAdded = AddedObjects;
+        ShownValues = SceneParameters;
         Drawn = true;
         ReadInputs.Options = SurfaceOptions;
         ReadInputs.Objects = ShownAdded;
+        ReadInputs.Parameters = ShownValues;
         if (kind == TDrawingKind::Start) {
             LastStart = texts;
             Draw3D->show();
@@ -247,6 +253,7 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
     // The formula texts were views of this drawing's texts.
     ReadInputs.RovX = ReadInputs.RovY = ReadInputs.RovZ = {};
     ReadInputs.Objects = {};
+    ReadInputs.Parameters = {};
     if (ExitPending) {
         QCoreApplication::exit(0);
         return false;
@@ -287,6 +294,13 @@ void TControl_Panel::SetObjects(std::vector<TSceneObject> objects) {
     emit ObjectsChanged();
 }
 
+void TControl_Panel::SetParameters(std::vector<TFormulaParameter> parameters) {
+    assert(ParameterTableProblem(parameters).empty());
+    if (parameters == SceneParameters) return;
+    SceneParameters = std::move(parameters);
+    emit ParametersChanged();
+}
+
 void TControl_Panel::RequestFrame() {
     FramePending = true;
     if (!Drawing) ScheduleFrame();
@@ -310,6 +324,7 @@ void TControl_Panel::DrawFrame() {
     if (!clean) {
         FramePending = false;
         Interaction->Stop();
+        emit FrameStopped();
     } else if (FramePending) {
         ScheduleFrame();
     }

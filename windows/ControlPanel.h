@@ -18,12 +18,14 @@
 #include "core/drawing/scene_objects.h"
 #include "core/drawing/scene_sampling.h"
 #include "core/drawing/surface_options.h"
+#include "core/formula/formula_parameters.h"
 
 class QLineEdit;
 class QPushButton;
 class TDraw3D;
 class TDrawingRunner;
 class TObjectsWindow;
+class TParametersWindow;
 class TViewInteraction;
 class TViewMenu;
 
@@ -79,6 +81,14 @@ class TControl_Panel : public QWidget {
     void SetObjects(std::vector<TSceneObject> objects);
     const std::vector<TSceneObject>& ShownObjects() const { return ShownAdded; }
 
+    // The scene's parameters (none to begin with), a sound table (ParameterTableProblem), which
+    // every formula of every drawing reads from the next one on; setting others announces them
+    // (ParametersChanged) and draws nothing by itself. ShownParameters are those of the picture
+    // shown, as ShownTexts.
+    const std::vector<TFormulaParameter>& Parameters() const { return SceneParameters; }
+    void SetParameters(std::vector<TFormulaParameter> parameters);
+    const std::vector<TFormulaParameter>& ShownParameters() const { return ShownValues; }
+
     // Shows a message box with one OK button (or what replaces it for the tests).
     void ShowMessageBox(const TMessage& message) const { ShowMessage(message); }
     // A drawing's message (or a fault's text) as Start shows it: in a box "Error" (a fault's
@@ -113,12 +123,17 @@ class TControl_Panel : public QWidget {
     TDraw3D& ViewWindow() const { return *Draw3D; }
     TViewMenu& ViewMenu() const { return *Menu; }
     TObjectsWindow& ObjectsWindow() const { return *Objects_Window; }
+    TParametersWindow& ParametersWindow() const { return *Parameters_Window; }
     // The numbers as last read by Start or SetY2 (the formula texts are not kept).
     const TDrawingInputs& Inputs() const { return ReadInputs; }
 
   signals:
     void OptionsChanged();
     void ObjectsChanged();
+    void ParametersChanged();
+    // A frame ended with a message, a fault or a stop (Esc): what asks for frames by itself
+    // stops asking.
+    void FrameStopped();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,6 +160,7 @@ class TControl_Panel : public QWidget {
     std::unique_ptr<TDraw3D> Draw3D;
     std::unique_ptr<TDrawingRunner> Runner;
     std::unique_ptr<TObjectsWindow> Objects_Window;
+    std::unique_ptr<TParametersWindow> Parameters_Window;
     TViewInteraction* Interaction = nullptr;
     TViewMenu* Menu = nullptr;
     TDrawingInputs ReadInputs;
@@ -154,6 +170,8 @@ class TControl_Panel : public QWidget {
     TPanelTexts Shown;
     std::vector<TSceneObject> AddedObjects;
     std::vector<TSceneObject> ShownAdded; // the drawing's own: the panel's may change meanwhile
+    std::vector<TFormulaParameter> SceneParameters;
+    std::vector<TFormulaParameter> ShownValues; // the drawing's own, as ShownAdded
     bool Drawing = false;
     bool Drawn = false;
     bool FramePending = false;

@@ -36,6 +36,7 @@ void OpenScene(TControl_Panel& panel, const std::string& path) {
     if (scene) {
         panel.ShowTexts(scene->Texts);
         panel.SetObjects(scene->Objects);
+        panel.SetParameters(scene->Parameters);
         return panel.SetOptions(scene->Options);
     }
     std::fprintf(stderr, "linpersp: %s\n", error.c_str());

@@ -18,6 +18,7 @@ struct TCommandLine {
 // Reads "FILE", "--scene FILE" or "--scene=FILE" (arguments[0] is the program).
 TCommandLine ReadCommandLine(const QStringList& arguments);
 
-// The scene's inputs, choices and objects into the panel; a file that cannot be read is said in a
-// box (and on the standard error), "FILE:LINE: reason", and the panel keeps its texts.
+// The scene's inputs, choices, objects and parameters into the panel; a file that cannot be read
+// is said in a box (and on the standard error), "FILE:LINE: reason", and the panel keeps its
+// texts.
 void OpenScene(TControl_Panel& panel, const std::string& path);

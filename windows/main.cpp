@@ -25,7 +25,7 @@ and the visible window, and Start draws them in the view window.
 
   --scene FILE, FILE  start with the inputs of a scene file (name = value lines, as
                       linpersp-render --scene reads them) in the control panel, and its
-                      grid, mesh, shading, hiding, axes and added objects
+                      grid, mesh, shading, hiding, axes, added objects and parameters
   -h, --help          show this help and exit
   --version           show the version and exit
 
@@ -33,7 +33,8 @@ In the view window: drag to turn the view, middle-drag or Shift-drag to move it,
 zoom (with Shift to change the distance), arrows, + and -, Home; Esc stops a long drawing; the
 right button opens the menu (save, copy, export the surface as OBJ, STL or PLY, open and save
 inputs, examples, the grid, mesh lines and shading, exact hiding, axes, the Objects window that
-adds surfaces, curves and points to the picture, formula guide).
+adds surfaces, curves and points to the picture, the Parameters window whose sliders change the
+names the formulas use and play one of them, formula guide).
 )";
 
 // Writes text to the standard output; false when it could not be written whole.

@@ -17,13 +17,14 @@
 #include "core/drawing/examples.h"
 #include "core/drawing/formula_guide.h"
 #include "core/formula/messages.h"
+#include "core/output/output_file.h"
 #include "core/output/picture_format.h"
-#include "core/output/picture_output.h"
 #include "core/output/surface_files.h"
 #include "core/scene/scene_file.h"
 #include "windows/ControlPanel.h"
 #include "windows/objects_window.h"
 #include "windows/options_menu.h"
+#include "windows/parameters_window.h"
 #include "windows/view_window.h"
 
 namespace {
@@ -97,15 +98,20 @@ TViewMenu::TViewMenu(TControl_Panel& panel, TDraw3D& view)
     QMenu* examples = Popup->addMenu(tr("&Examples"));
     examples->setObjectName(QStringLiteral("ExamplesMenu"));
     for (int index = 0; index < static_cast<int>(Examples().size()); ++index) {
-        const auto name = Examples()[index].Name;
-        QAction* action = examples->addAction(
-            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        QAction* action = examples->addAction(FromView(Examples()[index].Name));
         connect(action, &QAction::triggered, this, [this, index] { ChooseExample(index); });
+    }
+    // The examples that teach with a parameter, after those without.
+    examples->addSeparator();
+    for (const TExample& example : ParameterExamples()) {
+        QAction* action = examples->addAction(FromView(example.Name));
+        connect(action, &QAction::triggered, this, [this, &example] { ChooseExample(example); });
     }
     Popup->addSeparator();
     new TOptionsMenu(panel, *Popup); // the menu owns it
     Popup->addSeparator();
     AddAction(tr("O&bjects..."), QKeySequence(), &TViewMenu::ShowObjects);
+    AddAction(tr("P&arameters..."), QKeySequence(), &TViewMenu::ShowParameters);
     AddAction(tr("Show control &panel"), QKeySequence(), &TViewMenu::ShowControlPanel);
     AddAction(tr("Formula &guide"), QKeySequence::HelpContents, &TViewMenu::ShowFormulaGuide);
     connect(&view, &TDraw3D::MenuRequested, this,
@@ -149,9 +155,7 @@ void TViewMenu::SavePictureAs() {
     if (!format)
         return ShowFailure(tr("%1: the name must end in .png, .svg, .pdf or .ppm").arg(path));
     const std::vector<TSceneObject>& objects = Panel.ShownObjects();
-    const TSavedPicture saved =
-        SavePicture(Panel.ShownTexts(), Panel.Options(), objects, TPictureSize{}, *format,
-                    TOutputTarget{path.toStdString()}, Saved);
+    const TSavedPicture saved = SaveShownPicture(*format, TOutputTarget{path.toStdString()});
     if (!saved.WriteError.empty())
         ShowFailure(QString::fromStdString(saved.WriteError));
     else if (!saved.Written)
@@ -159,6 +163,23 @@ void TViewMenu::SavePictureAs() {
             tr("%1 was not written: %2")
                 .arg(path, QString::fromStdString(SceneMessage(objects, saved.Drawing.Report.Source,
                                                                saved.Drawing.Message))));
+}
+
+// The picture shown drawn again: its texts, objects and parameters with the choices as they
+// stand. Texts that cannot be read draw nothing; the target is still tried, so that both
+// failures are told.
+TSavedPicture TViewMenu::SaveShownPicture(TPictureFormat format, const TOutputTarget& target) {
+    TDrawingInputs inputs;
+    inputs.Options = Panel.Options();
+    inputs.Objects = Panel.ShownObjects();
+    inputs.Parameters = Panel.ShownParameters();
+    TSavedPicture saved;
+    const TPanelTexts& texts = Panel.ShownTexts(); // the inputs' formulas view these
+    if (ReadInputs(texts, inputs, saved.Drawing))
+        return SavePicture(inputs, TPictureSize{}, format, target, Saved);
+    TOutputFile file;
+    saved.WriteError = file.Open(target);
+    return saved;
 }
 
 // The panel's texts and objects as they stand, as Start would read them; the sampling the
@@ -182,6 +203,7 @@ void TViewMenu::ExportSurface() {
     inputs.Options = Panel.Options();
     const std::vector<TSceneObject>& objects = Panel.Objects();
     inputs.Objects = objects;
+    inputs.Parameters = Panel.Parameters();
     TSceneSampling& sampling = Panel.SceneSampling();
     TSavedSurface saved;
     QApplication::setOverrideCursor(Qt::BusyCursor); // a fine grid takes a while to sample
@@ -207,6 +229,7 @@ void TViewMenu::OpenInputs() {
     Panel.ShowTexts(scene->Texts);
     Panel.SetOptions(scene->Options);
     Panel.SetObjects(scene->Objects);
+    Panel.SetParameters(scene->Parameters);
     Panel.Plocha();
 }
 
@@ -216,22 +239,31 @@ void TViewMenu::SaveInputsAs() {
     if (chosen.isEmpty()) return;
     const bool named = !QFileInfo(chosen).suffix().isEmpty();
     const QString path = WithExtension(chosen, question.Filter, named);
-    const std::string failure = WriteSceneFile(TOutputTarget{path.toStdString()}, Panel.Texts(),
-                                               Panel.Options(), Panel.Objects());
+    const std::string failure =
+        WriteSceneFile(TOutputTarget{path.toStdString()}, Panel.Texts(), Panel.Options(),
+                       Panel.Objects(), Panel.Parameters());
     if (!failure.empty()) ShowFailure(QString::fromStdString(failure));
 }
 
 void TViewMenu::ChooseExample(int index) {
+    ChooseExample(Examples()[index]);
+}
+
+void TViewMenu::ChooseExample(const TExample& example) {
     if (Panel.Busy()) return;
-    const TExample& example = Examples()[index];
     Panel.ShowTexts(TextsOf(example));
     Panel.SetObjects(ObjectsOf(example));
+    Panel.SetParameters(ParametersOf(example));
     Panel.SetOptions(OptionsOf(example, Panel.Options()));
     Panel.Plocha();
 }
 
 void TViewMenu::ShowObjects() {
     Panel.ObjectsWindow().Open();
+}
+
+void TViewMenu::ShowParameters() {
+    Panel.ParametersWindow().Open();
 }
 
 void TViewMenu::ShowControlPanel() {

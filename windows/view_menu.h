@@ -1,7 +1,7 @@
 // The view window's menu (right button or the Menu key) and its shortcuts: saving and copying
 // the picture, exporting the surface, opening and saving the inputs as a scene file, the
-// examples, the grid, mesh, shading, hiding and axes, the Objects window, bringing back the
-// control panel and the formula guide.
+// examples, the grid, mesh, shading, hiding and axes, the Objects and Parameters windows,
+// bringing back the control panel and the formula guide.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/output/picture_output.h"
 #include "core/raster/picture.h"
 
 class QAction;
@@ -18,6 +19,7 @@ class QKeySequence;
 class QMenu;
 class TControl_Panel;
 class TDraw3D;
+struct TExample;
 
 // What a file dialog asks: to open or to save, with its caption and filters; the filter the
 // user chose comes back in Filter.
@@ -43,8 +45,8 @@ class TViewMenu : public QObject {
     // Replaces the file dialogs, so that tests can answer them.
     void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
 
-    // The picture shown, drawn again from its inputs and objects and written in the format that the
-    // name's ending (else the dialog's filter) chooses: PNG, SVG, PDF or PPM.
+    // The picture shown, drawn again from its inputs, objects and parameters and written in the
+    // format that the name's ending (else the dialog's filter) chooses: PNG, SVG, PDF or PPM.
     void SavePictureAs();
     // The picture as shown, to the clipboard as an image.
     void CopyPicture();
@@ -52,16 +54,20 @@ class TViewMenu : public QObject {
     // OBJ, STL or PLY, as the name's ending (else the dialog's filter) chooses; nothing is
     // written when the sampling ends with a message, which is shown as Start shows it.
     void ExportSurface();
-    // A scene file's inputs, choices and objects into the panel, then drawn as Start draws them.
+    // A scene file's inputs, choices, objects and parameters into the panel, then drawn as Start
+    // draws them.
     void OpenInputs();
-    // The panel's inputs, the choices that differ from the defaults and the objects into a
-    // scene file.
+    // The panel's inputs, the choices that differ from the defaults, the objects and the
+    // parameters into a scene file.
     void SaveInputsAs();
-    // The example's texts, objects, hiding and axes into the panel, then drawn as Start draws
-    // them with the grid, mesh and shading chosen; a plain example leaves no object.
+    // The example's texts, objects, parameters, hiding and axes into the panel, then drawn as
+    // Start draws them with the grid, mesh and shading chosen; a plain example leaves no object
+    // and no parameter. ChooseExample(index) chooses Examples()[index].
     void ChooseExample(int index);
+    void ChooseExample(const TExample& example);
 
     void ShowObjects();
+    void ShowParameters();
 
     void ShowControlPanel();
     void ShowFormulaGuide();
@@ -70,6 +76,7 @@ class TViewMenu : public QObject {
     QAction* AddAction(const QString& text, const QKeySequence& shortcut,
                        void (TViewMenu::*slot)());
     void ShowFailure(const QString& text) const;
+    TSavedPicture SaveShownPicture(TPictureFormat format, const TOutputTarget& target);
 
     TControl_Panel& Panel;
     TDraw3D& View;
