@@ -117,6 +117,11 @@ animate=(build/linpersp-render --fx 'sin(r)*(4+(1+t)*cos(s))' --fy 'cos(r)*(4+(1
     --fz '(1+t)*sin(s)' --animate t=0:1:60 -o "$work/animate.gif")
 animate_ms="$(median_ms "${animate[@]}")"
 echo "linpersp-render --animate t=0:1:60 -o animate.gif ($(nproc) processors): ${animate_ms} ms (goal: at most 500 ms)"
+animate_video_ms="none (this build writes no video)"
+if [ -f build/linpersp-video.so ]; then
+    animate_video_ms="$(median_ms "${animate[@]:0:${#animate[@]}-1}" "$work/animate.mp4") ms"
+    echo "linpersp-render --animate t=0:1:60 -o animate.mp4: ${animate_video_ms} (goal: at most 1000 ms)"
+fi
 
 # --- Two crossing surfaces of 200 x 200 cells each, hidden exactly, at 1000 x 1000 -------------
 # gnuplot draws the same two surfaces with pm3d depthorder (every quadrangle of both sorted by
@@ -295,6 +300,7 @@ grep '^page:' "$work/page.txt"
 echo "a formula with parameters against the same formula with the numbers written in, $(grep '^parameters:' "$work/evaluator.txt" | sed 's/^parameters: //'); goal: within 10%"
 echo "a slider moved continuously over the default-grid torus's parameter, in-process (drawing_bench SliderOnTheTorus): $(grep -oE 'pictures/s=[0-9.k]+' "$work/drawing.txt" | sed 's/pictures.s=//') pictures a second; goal: at least 120"
 echo "linpersp-render --animate t=0:1:60 of the default-grid torus at 500 x 500 to GIF, whole process: ${animate_ms} ms; goal: at most 500 ms"
+echo "the same to MP4 (H.264), whole process: ${animate_video_ms}; goal: at most 1000 ms"
 echo "a million cells (1000 x 1000 grid) at 2000 x 2000, whole process: ${million_ms} ms; goal: at most 500 ms"
 echo "the same against gnuplot's pm3d depthorder, in the same run: ${million_ms} ms / ${gnuplot_million_ms} ms = $(awk -v a="$million_ms" -v b="$gnuplot_million_ms" 'BEGIN { printf "%.4f", a / b }'); goal: at most 0.02"
 echo "peak memory of that drawing (/usr/bin/time): $((million_kb / 1024)) MB; goal: at most 300 MB"
