@@ -199,7 +199,8 @@ void TViewMenu::ExportSurface() {
     TDrawingInputs inputs;
     TDrawingEnd end;
     if (!ReadInputs(texts, inputs, end))
-        return Panel.ShowSceneMessage({}, {}, end.Message, end.Message != MsgCompileBadNumber);
+        return Panel.ShowSceneMessage({}, {}, end.Message, end.Message != MsgCompileBadNumber,
+                                      texts, Panel.Parameters());
     inputs.Options = Panel.Options();
     const std::vector<TSceneObject>& objects = Panel.Objects();
     inputs.Objects = objects;
@@ -214,7 +215,8 @@ void TViewMenu::ExportSurface() {
     }
     QApplication::restoreOverrideCursor();
     if (!saved.Message.empty())
-        Panel.ShowSceneMessage(objects, saved.Source, saved.Message, saved.Fault);
+        Panel.ShowSceneMessage(objects, saved.Source, saved.Message, saved.Fault, texts,
+                               inputs.Parameters);
     if (!saved.WriteError.empty()) ShowFailure(QString::fromStdString(saved.WriteError));
 }
 
