@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -63,6 +64,7 @@ class TSaveAnimationTest : public QObject {
     void AFailingFrameKeepsTheExistingFile();
     void CancelKeepsTheExistingFile();
     void TheDialogRefusesWhatTheRendererWould();
+    void TheDialogKeepsItsFieldsAndSaysWhyOkIsRefused();
     void AVideoHoldsItsFrames();
 
   private:
@@ -230,6 +232,33 @@ void TSaveAnimationTest::TheDialogRefusesWhatTheRendererWould() {
                  qPrintable(Messages[0].Text));
         QVERIFY(!QFile::exists(Path("a.gif")) && !QFile::exists(Path("a.png")));
     }
+}
+
+// The dialog itself: a parameter's FROM and TO begin at its range, the turntable takes none,
+// and OK with a refused field leaves it open with the reason as plain text.
+void TSaveAnimationTest::TheDialogKeepsItsFieldsAndSaysWhyOkIsRefused() {
+    TAnimationDialog dialog(Panel->ShownParameters(), &View());
+    QCOMPARE(dialog.ParameterChoice()->count(), 2);
+    QCOMPARE(dialog.ParameterChoice()->currentIndex(), 1);
+    QCOMPARE(dialog.FromEdit()->text(), QStringLiteral("0.5"));
+    QCOMPARE(dialog.ToEdit()->text(), QStringLiteral("3"));
+    dialog.ParameterChoice()->setCurrentIndex(0);
+    QVERIFY(!dialog.FromEdit()->isEnabled() && !dialog.ToEdit()->isEnabled());
+    dialog.ParameterChoice()->setCurrentIndex(1);
+    dialog.FromEdit()->setText(QStringLiteral("<b>x</b>"));
+    dialog.show();
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    const QString reason = QStringLiteral("t: not a number: '<b>x</b>'");
+    QLabel* shown = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == reason) shown = label;
+    QVERIFY(shown != nullptr);
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    dialog.FromEdit()->setText(QStringLiteral("1"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void TSaveAnimationTest::AVideoHoldsItsFrames() {
