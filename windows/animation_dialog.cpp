@@ -56,8 +56,7 @@ class TFrameSink {
     // "" when the file is open and begun, else why not.
     std::string Begin(TPictureSize size) {
         if (File.Kind == TAnimationKind::Numbered) return {};
-        if (std::string failure = Output.Open({File.Path, false}); !failure.empty())
-            return failure;
+        if (std::string failure = Output.Open({File.Path, false}); !failure.empty()) return failure;
         if (File.Kind == TAnimationKind::Gif) {
             errno = 0;
             if (!Gif.Begin(Output.Stream(), size.Width, size.Height, AnimationFrameDelay))
@@ -65,8 +64,9 @@ class TFrameSink {
             return {};
         }
 #ifdef LINPERSP_VIDEO
-        const TVideoSettings settings{File.Video,       size.Width,      size.Height,
-                                      100 / AnimationFrameDelay, BackgroundColor, VideoThreads};
+        const TVideoSettings settings{File.Video,      size.Width,
+                                      size.Height,     100 / AnimationFrameDelay,
+                                      BackgroundColor, VideoThreads};
         if (std::string failure = Video.Begin(Output.Stream(), settings); !failure.empty())
             return CannotWrite(failure);
         return {};

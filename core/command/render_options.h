@@ -105,8 +105,7 @@ constexpr int AnimationFrameDelay = 5;
 
 // The colours an animated GIF's frames index first, in this order, so that every frame indexes
 // them alike and the file needs one colour table.
-constexpr std::array<TColor, 4> AnimationColours{BackgroundColor, FrontColor, BackColor,
-                                                 EdgeColor};
+constexpr std::array<TColor, 4> AnimationColours{BackgroundColor, FrontColor, BackColor, EdgeColor};
 
 // The one %d-style field of an output name ("%d", "%03d", "%5d"), "%%" standing for "%";
 // nothing when it has none, or nothing with the reason for another use of "%".

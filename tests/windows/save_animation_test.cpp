@@ -218,8 +218,9 @@ void TSaveAnimationTest::TheDialogRefusesWhatTheRendererWould() {
     const TRow rows[] = {
         {{1, "9", "3", 3, "a.gif"}, "t: the value 9 is outside 0.5 to 3"},
         {{1, "0.5", "1,5", 3, "a.gif"}, "t: not a number: '1,5'"},
-        {{1, "0.5", "3", 3, "a.png"}, "a.png: the name must end in .gif, .mp4 or .webm, or hold "
-                                      "a %d field for numbered pictures (frame%03d.png)"},
+        {{1, "0.5", "3", 3, "a.png"},
+         "a.png: the name must end in .gif, .mp4 or .webm, or hold "
+         "a %d field for numbered pictures (frame%03d.png)"},
         {{1, "0.5", "3", 3, "a%d%d.png"},
          "the output name may hold one %d, %03d or %3d field (and %% for a %)"},
     };
@@ -262,8 +263,7 @@ void TSaveAnimationTest::TheDialogKeepsItsFieldsAndSaysWhyOkIsRefused() {
 }
 
 void TSaveAnimationTest::AVideoHoldsItsFrames() {
-    if (const std::string reason = VideoUnavailableReason(); !reason.empty())
-        QSKIP(reason.c_str());
+    if (const std::string reason = VideoUnavailableReason(); !reason.empty()) QSKIP(reason.c_str());
     const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     if (ffprobe.isEmpty()) QSKIP("ffprobe is not installed: the frames cannot be counted");
     for (const char* file : {"video.mp4", "video.webm"}) {
@@ -272,11 +272,11 @@ void TSaveAnimationTest::AVideoHoldsItsFrames() {
         Action(QStringLiteral("Save animation..."))->trigger();
         QVERIFY2(Messages.empty(), Messages.empty() ? "" : qPrintable(Messages[0].Text));
         QProcess probe;
-        probe.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"),
-                              QStringLiteral("-count_frames"), QStringLiteral("-select_streams"),
-                              QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                              QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
-                              QStringLiteral("csv=p=0"), Path(file)});
+        probe.start(ffprobe,
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                     QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                     QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), Path(file)});
         QVERIFY(probe.waitForFinished(60000));
         QCOMPARE(probe.readAllStandardOutput().trimmed(), QByteArray("7"));
     }
