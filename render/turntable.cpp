@@ -31,13 +31,11 @@
 
 namespace {
 
-constexpr int FrameDelay = 5;     // hundredths of a second: 20 frames a second
+constexpr int FrameDelay = AnimationFrameDelay;
 constexpr int VideoThreads = 2;   // the encoder's, beside the drawing processes
 constexpr int SlotsPerWorker = 2; // a worker draws one frame while the parent takes the other
 
-// The drawing's colours first, so that every frame indexes them alike and the GIF needs one
-// colour table.
-constexpr std::array<TColor, 4> DrawingColours{BackgroundColor, FrontColor, BackColor, EdgeColor};
+constexpr const std::array<TColor, 4>& DrawingColours = AnimationColours;
 
 enum class TFrameKind : int32_t { Drawn, Message, Fault, Failed };
 
@@ -425,10 +423,6 @@ int EndVideo(const TDrawingRun& run, TFrameGatherer& gatherer, TOutputFile& outp
 }
 
 } // namespace
-
-double FrameAngle(double alpha, int frame, int frames) {
-    return StoreDouble(Checked(TExtended(alpha) + TExtended(360) * frame / frames));
-}
 
 void SetFrameInputs(const TDrawingRun& run, int frame, TDrawingInputs& inputs,
                     std::vector<TFormulaParameter>& parameters) {

@@ -5,10 +5,6 @@
 
 #include "core/command/render_options.h"
 
-// Frame number frame of frames: the horizontal angle alpha + 360 * frame / frames, computed in
-// extended precision and stored as a double; frame 0 is alpha itself.
-double FrameAngle(double alpha, int frame, int frames);
-
 // The inputs of frame number frame of the run: the turntable's angle, or the animated
 // parameter's value set in parameters (a copy of the run's, which the inputs then view).
 // Faults as FrameAngle and AnimationValue raise them.

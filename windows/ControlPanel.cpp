@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/drawing/message_problems.h"
 #include "core/drawing/panel_layout.h"
 #include "core/drawing/parameters.h"
 #include "core/drawing/scene_drawing.h"
@@ -66,7 +67,10 @@ QString FromUtf8(std::string_view text) {
 
 // Plain text: a message may quote what the user typed, which is never taken for markup.
 void ShowModalMessage(const TMessage& message) {
-    QMessageBox box(message.Icon, message.Caption, message.Text, QMessageBox::Ok,
+    const QString text = message.ProblemLine.isEmpty()
+                             ? message.Text
+                             : message.Text + QLatin1Char('\n') + message.ProblemLine;
+    QMessageBox box(message.Icon, message.Caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -242,10 +246,12 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
         Draw3D->DeferExit(false);
         if (ExitPending) return;
         if (!outcome.Fault.empty()) {
-            ShowSceneMessage(ShownAdded, outcome.Report.Source, outcome.Fault, true);
+            ShowSceneMessage(ShownAdded, outcome.Report.Source, outcome.Fault, true, Shown,
+                             ShownValues);
         } else if (!outcome.Report.Message.empty()) {
             Draw3D->RepaintPicture();
-            ShowSceneMessage(ShownAdded, outcome.Report.Source, outcome.Report.Message, false);
+            ShowSceneMessage(ShownAdded, outcome.Report.Source, outcome.Report.Message, false,
+                             Shown, ShownValues);
         } else {
             clean = !outcome.Report.Cancelled;
         }
@@ -266,9 +272,11 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
 // takes changes while a drawing runs.
 void TControl_Panel::ShowSceneMessage(std::span<const TSceneObject> objects,
                                       const TMessageSource& source, std::string_view text,
-                                      bool fault) {
+                                      bool fault, const TPanelTexts& texts,
+                                      std::span<const TFormulaParameter> parameters) {
     ShowMessageBox({fault ? QString::fromUtf8(ApplicationTitle) : QStringLiteral("Error"),
-                    QMessageBox::Critical, FromUtf8(SceneMessage(objects, source, text))});
+                    QMessageBox::Critical, FromUtf8(SceneMessage(objects, source, text)),
+                    FromUtf8(MessageProblemLine(text, source, texts, objects, parameters))});
     const auto index = static_cast<size_t>(source.Object - 1);
     if (source.Object > 0 && index < objects.size() && std::ranges::equal(objects, AddedObjects))
         Objects_Window->FocusField(index, source.Field);

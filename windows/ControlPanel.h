@@ -32,13 +32,19 @@ class TViewMenu;
 // The application's title: the caption of the box that reports a floating-point fault.
 inline constexpr char ApplicationTitle[] = "linpersp";
 
-// What a message box shows: its caption, its icon and its text.
+// What a message box shows: its caption, its icon, its text, and under the text on a line of
+// its own what is wrong in a formula (MessageProblemLine), or "".
 struct TMessage {
     QString Caption;
     QMessageBox::Icon Icon = QMessageBox::Critical;
     QString Text;
+    QString ProblemLine = {};
 
-    bool operator==(const TMessage&) const = default;
+    // The same box: the problem line follows from the text and the texts drawn, and is
+    // compared apart where it matters.
+    bool operator==(const TMessage& other) const {
+        return Caption == other.Caption && Icon == other.Icon && Text == other.Text;
+    }
 };
 
 // Shows a message; by default a modal box with one OK button.
@@ -93,10 +99,13 @@ class TControl_Panel : public QWidget {
     void ShowMessageBox(const TMessage& message) const { ShowMessage(message); }
     // A drawing's message (or a fault's text) as Start shows it: in a box "Error" (a fault's
     // under the program's title), after the object it comes from ("surface 2, y(r,s): Chybny
-    // vyraz"; the panel's own surface's messages bare). When it comes from one of the panel's
-    // objects, the Objects window then opens on that object's field.
+    // vyraz"; the panel's own surface's messages bare), and under it the line that says what
+    // is wrong in the formula of texts, objects and parameters that it points at, if any. When
+    // it comes from one of the panel's objects, the Objects window then opens on that object's
+    // field.
     void ShowSceneMessage(std::span<const TSceneObject> objects, const TMessageSource& source,
-                          std::string_view text, bool fault);
+                          std::string_view text, bool fault, const TPanelTexts& texts,
+                          std::span<const TFormulaParameter> parameters);
 
     // Asks for a frame: a drawing of the panel's texts and objects as a new view of the scene,
     // which reuses each object sampled before whose formulas and limits are the same, and shows

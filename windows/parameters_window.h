@@ -66,6 +66,8 @@ class TParametersWindow : public QWidget {
     QDoubleSpinBox* SecondsBox() const { return Seconds; }
     QPushButton* PlayButton() const { return Play_Button; }
     bool Playing() const { return AnimationTimer.isActive(); }
+    // Stops Play at the value reached.
+    void Pause();
 
   private:
     // A parameter's controls, in the tab order.
@@ -84,7 +86,6 @@ class TParametersWindow : public QWidget {
     void CreateAnimationControls(QBoxLayout& layout);
     void ShowAnimatedChoice();
     void PlayOrPause();
-    void Pause();
     void AnimationStep();
     // The rows as the panel's parameters are: built anew when their number changed, else only
     // the texts and sliders that differ, so that the focus stays where it is.

@@ -1,18 +1,23 @@
 // The view window's menu: each action a few lines over the panel and the core.
 #include "windows/view_menu.h"
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include "core/drawing/examples.h"
 #include "core/drawing/formula_guide.h"
@@ -22,6 +27,7 @@
 #include "core/output/surface_files.h"
 #include "core/scene/scene_file.h"
 #include "windows/ControlPanel.h"
+#include "windows/animation_dialog.h"
 #include "windows/objects_window.h"
 #include "windows/options_menu.h"
 #include "windows/parameters_window.h"
@@ -87,9 +93,11 @@ QString WithExtension(const QString& path, const QString& filter, bool known) {
 TViewMenu::TViewMenu(TControl_Panel& panel, TDraw3D& view)
     : QObject(&panel), Panel(panel), View(view), Popup(new QMenu(&view)),
       ChooseFile([&view](TFileQuestion& question) { return AskWithDialog(question, &view); }),
+      AskAnimation([](TAnimationDialog& dialog) { return dialog.exec() == QDialog::Accepted; }),
       PictureFilter(PictureFilters.front()), SurfaceFilter(SurfaceFilters().front()) {
     Popup->setObjectName(QStringLiteral("ViewMenu"));
     AddAction(tr("&Save picture as..."), QKeySequence::Save, &TViewMenu::SavePictureAs);
+    AddAction(tr("Save a&nimation..."), QKeySequence(), &TViewMenu::SaveAnimation);
     AddAction(tr("&Copy picture"), QKeySequence::Copy, &TViewMenu::CopyPicture);
     AddAction(tr("E&xport surface..."), QKeySequence(), &TViewMenu::ExportSurface);
     Popup->addSeparator();
@@ -182,6 +190,63 @@ TSavedPicture TViewMenu::SaveShownPicture(TPictureFormat format, const TOutputTa
     return saved;
 }
 
+// The core's drawing runs on one thread at a time: the progress dialog is modal, so that
+// nothing else draws until the frames are written, and Play stops first.
+void TViewMenu::SaveAnimation() {
+    if (Panel.Busy()) return;
+    Panel.ParametersWindow().Pause();
+    TAnimationDialog dialog(Panel.ShownParameters(), &View);
+    if (!AskAnimation(dialog)) return;
+    std::string reason;
+    const std::optional<TAnimationPlan> plan = dialog.Plan(reason);
+    if (!plan) return ShowFailure(QString::fromStdString(reason));
+    const TAnimationScene scene{Panel.ShownTexts(), Panel.Options(), Panel.ShownObjects(),
+                                Panel.ShownParameters()};
+    QProgressDialog progress(tr("Saving the animation..."), tr("Cancel"), 0, plan->Frames, &View);
+    progress.setWindowTitle(tr("Save animation"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    std::atomic<int> drawn{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    TAnimationResult result;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            result = WriteAnimationFrames(scene, *plan, [&](int frames) {
+                drawn = frames;
+                return !stop.load();
+            });
+        } catch (const std::exception& error) { // memory for a frame, say
+            result.Message = error.what();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    QTimer poll;
+    poll.setInterval(20);
+    int shown = 0;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (progress.wasCanceled()) stop = true;
+        if (drawn == shown) return;
+        shown = drawn;
+        progress.setValue(shown);
+        emit AnimationProgress(shown);
+    });
+    poll.start();
+    progress.show();
+    loop.exec();
+    while (!done) { // the loop left early: the application ending
+        stop = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    worker.join();
+    progress.close();
+    if (!result.Message.empty()) ShowFailure(QString::fromStdString(result.Message));
+}
+
 // The panel's texts and objects as they stand, as Start would read them; the sampling the
 // drawings keep is reused when it holds them, as it does for the picture shown.
 void TViewMenu::ExportSurface() {
@@ -199,7 +264,8 @@ void TViewMenu::ExportSurface() {
     TDrawingInputs inputs;
     TDrawingEnd end;
     if (!ReadInputs(texts, inputs, end))
-        return Panel.ShowSceneMessage({}, {}, end.Message, end.Message != MsgCompileBadNumber);
+        return Panel.ShowSceneMessage({}, {}, end.Message, end.Message != MsgCompileBadNumber,
+                                      texts, Panel.Parameters());
     inputs.Options = Panel.Options();
     const std::vector<TSceneObject>& objects = Panel.Objects();
     inputs.Objects = objects;
@@ -214,7 +280,8 @@ void TViewMenu::ExportSurface() {
     }
     QApplication::restoreOverrideCursor();
     if (!saved.Message.empty())
-        Panel.ShowSceneMessage(objects, saved.Source, saved.Message, saved.Fault);
+        Panel.ShowSceneMessage(objects, saved.Source, saved.Message, saved.Fault, texts,
+                               inputs.Parameters);
     if (!saved.WriteError.empty()) ShowFailure(QString::fromStdString(saved.WriteError));
 }
 

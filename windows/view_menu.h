@@ -33,6 +33,10 @@ struct TFileQuestion {
 // Asks for a file's name: empty when the user cancelled.
 using TFileChooser = std::function<QString(TFileQuestion&)>;
 
+class TAnimationDialog;
+// Shows the Save animation dialog: true when it was accepted.
+using TAnimationAsker = std::function<bool(TAnimationDialog&)>;
+
 class TViewMenu : public QObject {
     Q_OBJECT
 
@@ -44,10 +48,17 @@ class TViewMenu : public QObject {
 
     // Replaces the file dialogs, so that tests can answer them.
     void SetFileChooser(TFileChooser chooser) { ChooseFile = std::move(chooser); }
+    // Replaces the Save animation dialog's showing, so that tests can fill it in.
+    void SetAnimationAsker(TAnimationAsker asker) { AskAnimation = std::move(asker); }
 
     // The picture shown, drawn again from its inputs, objects and parameters and written in the
     // format that the name's ending (else the dialog's filter) chooses: PNG, SVG, PDF or PPM.
     void SavePictureAs();
+    // The frames of the picture shown, its parameter chosen going from FROM to TO (or its
+    // horizontal angle once round) as the dialog asks, drawn off the windows' thread with a
+    // progress bar and Cancel, and written as WriteAnimationFrames writes them; a frame's
+    // message or a failure is shown in a box, and nothing is written.
+    void SaveAnimation();
     // The picture as shown, to the clipboard as an image.
     void CopyPicture();
     // The surface of the panel's inputs and its objects, sampled on the current grid, written as
@@ -72,6 +83,10 @@ class TViewMenu : public QObject {
     void ShowControlPanel();
     void ShowFormulaGuide();
 
+  signals:
+    // While an animation is written: the frames drawn so far.
+    void AnimationProgress(int frames);
+
   private:
     QAction* AddAction(const QString& text, const QKeySequence& shortcut,
                        void (TViewMenu::*slot)());
@@ -82,6 +97,7 @@ class TViewMenu : public QObject {
     TDraw3D& View;
     QMenu* Popup = nullptr;
     TFileChooser ChooseFile;
+    TAnimationAsker AskAnimation;
     QString PictureFilter; // the picture filter chosen last
     QString SurfaceFilter; // the surface filter chosen last
     TPicture Saved;        // the picture drawn again for saving

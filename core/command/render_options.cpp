@@ -261,39 +261,6 @@ bool CheckNumbers(const TRenderOptions& options, std::string& error) {
     return true;
 }
 
-// The one %d-style field of an output name ("%d", "%03d", "%5d"), "%%" standing for "%";
-// nothing, with the reason, when it has none or another use of "%".
-std::optional<TNumberedName> ReadNumberedName(std::string_view name, std::string& reason) {
-    TNumberedName numbered;
-    bool found = false;
-    std::string* part = &numbered.Before;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] != '%') {
-            *part += name[i];
-            continue;
-        }
-        if (i + 1 < name.size() && name[i + 1] == '%') {
-            *part += '%';
-            ++i;
-            continue;
-        }
-        size_t at = i + 1;
-        const bool zeros = at < name.size() && name[at] == '0';
-        const size_t digits = name.find_first_not_of("0123456789", at);
-        if (found || digits == name.npos || name[digits] != 'd' || digits - at > 2) {
-            reason = "the output name may hold one %d, %03d or %3d field (and %% for a %)";
-            return std::nullopt;
-        }
-        numbered.Zeros = zeros;
-        numbered.Width = digits == at ? 0 : std::stoi(std::string(name.substr(at, digits - at)));
-        found = true;
-        part = &numbered.After;
-        i = digits;
-    }
-    if (!found) return std::nullopt;
-    return numbered;
-}
-
 // The format the output is written in: --format, else the name's ending (PNG on the
 // standard output, GIF for a turntable there).
 std::optional<TPictureFormat> OutputFormat(const TRenderOptions& options, std::string_view name,
@@ -674,6 +641,41 @@ bool CheckObjectNumbers(const TRenderOptions& options, std::span<const TSceneObj
 }
 
 } // namespace
+
+std::optional<TNumberedName> ReadNumberedName(std::string_view name, std::string& reason) {
+    TNumberedName numbered;
+    bool found = false;
+    std::string* part = &numbered.Before;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '%') {
+            *part += name[i];
+            continue;
+        }
+        if (i + 1 < name.size() && name[i + 1] == '%') {
+            *part += '%';
+            ++i;
+            continue;
+        }
+        size_t at = i + 1;
+        const bool zeros = at < name.size() && name[at] == '0';
+        const size_t digits = name.find_first_not_of("0123456789", at);
+        if (found || digits == name.npos || name[digits] != 'd' || digits - at > 2) {
+            reason = "the output name may hold one %d, %03d or %3d field (and %% for a %)";
+            return std::nullopt;
+        }
+        numbered.Zeros = zeros;
+        numbered.Width = digits == at ? 0 : std::stoi(std::string(name.substr(at, digits - at)));
+        found = true;
+        part = &numbered.After;
+        i = digits;
+    }
+    if (!found) return std::nullopt;
+    return numbered;
+}
+
+double FrameAngle(double alpha, int frame, int frames) {
+    return StoreDouble(Checked(TExtended(alpha) + TExtended(360) * frame / frames));
+}
 
 double AnimationValue(double from, double to, int frame, int frames) {
     if (frames <= 1) return from;

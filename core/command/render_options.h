@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/drawing/colours.h"
 #include "core/drawing/inputs.h"
 #include "core/output/picture_format.h"
 #include "core/output/picture_output.h"
@@ -94,6 +95,21 @@ struct TAnimation {
 
 // The most frames --animate draws.
 constexpr int MaxAnimationFrames = 1000;
+
+// Frame number frame of frames of a turntable: the horizontal angle alpha + 360 * frame /
+// frames, computed in extended precision and stored as a double; frame 0 is alpha itself.
+double FrameAngle(double alpha, int frame, int frames);
+
+// How long an animation shows each frame: hundredths of a second (20 frames a second).
+constexpr int AnimationFrameDelay = 5;
+
+// The colours an animated GIF's frames index first, in this order, so that every frame indexes
+// them alike and the file needs one colour table.
+constexpr std::array<TColor, 4> AnimationColours{BackgroundColor, FrontColor, BackColor, EdgeColor};
+
+// The one %d-style field of an output name ("%d", "%03d", "%5d"), "%%" standing for "%";
+// nothing when it has none, or nothing with the reason for another use of "%".
+std::optional<TNumberedName> ReadNumberedName(std::string_view name, std::string& reason);
 
 // The value of frame number frame of frames (frames >= 1): from + frame (to - from) /
 // (frames - 1), computed in extended precision and stored as a double; a single frame is at

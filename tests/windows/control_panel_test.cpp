@@ -94,6 +94,7 @@ class TControlPanelTest : public QObject {
     void MalformedNumberIsReportedAndSelected();
     void OverflowingNumberStopsReadingThere();
     void SecondStartInsideAMessageBoxIsIgnored();
+    void AFormulasMessageHasTheProblemLineUnderIt();
 
   private:
     void ActivatePanel();
@@ -346,6 +347,32 @@ void TControlPanelTest::SecondStartInsideAMessageBoxIsIgnored() {
     };
     Panel->StartButton()->click();
     QCOMPARE(Messages.size(), size_t{1});
+}
+
+// The box's text stays the message alone; the line under it names what is wrong in the formula,
+// and a message that is not about reading a formula has none.
+void TControlPanelTest::AFormulasMessageHasTheProblemLineUnderIt() {
+    struct TRow {
+        TEdit Edit;
+        const char* Text;
+        const char* Message;
+        const char* Line;
+    };
+    const TRow rows[] = {
+        {TEdit::RovY, "cosh(s)", "Chybny vyraz",
+         "y(r,s), character 1 (\"cosh(s)\"): unknown word \"cosh\"; the words are r, s, pi, and "
+         "the functions sin cos exp ln arctan tan sqr sqrt abs arcsin arccos fa"},
+        {TEdit::RovX, "1/(r-r)", "Dělení nulou", ""},
+    };
+    for (const TRow& row : rows) {
+        RestoreDesignTexts();
+        Messages.clear();
+        Panel->Edit(row.Edit)->setText(QString::fromUtf8(row.Text));
+        QTest::mouseClick(Panel->StartButton(), Qt::LeftButton);
+        QVERIFY2(Messages.size() == 1, row.Text);
+        QCOMPARE(Messages[0].Text, QString::fromUtf8(row.Message));
+        QCOMPARE(Messages[0].ProblemLine, QString::fromUtf8(row.Line));
+    }
 }
 
 QTEST_MAIN(TControlPanelTest)
