@@ -27,7 +27,7 @@
 #include "core/drawing/colours.h"
 #include "core/numeric/extended.h"
 #include "core/output/raster_files.h"
-#include "render/video_writer.h"
+#include "core/output/video_writer.h"
 
 namespace {
 

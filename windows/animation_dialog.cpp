@@ -22,9 +22,7 @@
 #include "core/output/output_file.h"
 #include "core/output/picture_output.h"
 #include "core/output/raster_files.h"
-#ifdef LINPERSP_VIDEO
-#include "core/output/video_animation.h"
-#endif
+#include "core/output/video_writer.h"
 
 namespace {
 
@@ -63,16 +61,12 @@ class TFrameSink {
                 return Output.Fail(errno);
             return {};
         }
-#ifdef LINPERSP_VIDEO
         const TVideoSettings settings{File.Video,      size.Width,
                                       size.Height,     100 / AnimationFrameDelay,
                                       BackgroundColor, VideoThreads};
         if (std::string failure = Video.Begin(Output.Stream(), settings); !failure.empty())
             return CannotWrite(failure);
         return {};
-#else
-        return VideoUnavailableReason();
-#endif
     }
 
     // "" when the frame drawn from inputs was taken, else why not.
@@ -93,14 +87,12 @@ class TFrameSink {
             errno = 0;
             if (!Gif.End()) return Output.Fail(errno);
         }
-#ifdef LINPERSP_VIDEO
         if (File.Kind == TAnimationKind::Video) {
             if (std::string failure = Video.End(); !failure.empty()) {
                 Output.Discard();
                 return CannotWrite(failure);
             }
         }
-#endif
         return Output.Commit();
     }
 
@@ -122,18 +114,10 @@ class TFrameSink {
         return {};
     }
 
-    std::string AddToVideo([[maybe_unused]] const TPicture& picture) {
-#ifdef LINPERSP_VIDEO
-        Pixels.resize(static_cast<size_t>(picture.Width()) * picture.Height());
-        for (int y = 0; y < picture.Height(); ++y)
-            picture.RowAsXrgb(y, Pixels.data() + static_cast<size_t>(y) * picture.Width());
-        if (std::string failure = Video.AddFrame(Pixels.data(), picture.Width(), picture.Height());
-            !failure.empty())
+    std::string AddToVideo(const TPicture& picture) {
+        if (std::string failure = Video.AddFrame(picture); !failure.empty())
             return CannotWrite(failure);
         return {};
-#else
-        return VideoUnavailableReason();
-#endif
     }
 
     std::string CannotWrite(const std::string& reason) const {
@@ -144,10 +128,7 @@ class TFrameSink {
     TOutputFile Output; // destroyed last: the GIF and the video end before it is discarded
     TGifAnimation Gif;
     TIndexedPicture Indexed;
-#ifdef LINPERSP_VIDEO
-    TVideoAnimation Video;
-    std::vector<uint32_t> Pixels;
-#endif
+    TVideoWriter Video;
 };
 
 // The inputs of frame number frame: the turntable's angle, or the parameter's value there.
@@ -162,19 +143,11 @@ void SetFrame(const TAnimationPlan& plan, int frame, double alpha, TDrawingInput
 
 } // namespace
 
-std::string VideoUnavailableReason() {
-#ifdef LINPERSP_VIDEO
-    return {};
-#else
-    return "this build cannot write video: FFmpeg's libraries were not found when it was built";
-#endif
-}
-
 std::optional<TAnimationFile> AnimationFileOfName(const std::string& path, std::string& reason) {
     TAnimationFile file;
     file.Path = path;
     if (const std::optional<TVideoFormat> video = VideoFormatOfName(path)) {
-        reason = VideoUnavailableReason();
+        reason = VideoUnavailable();
         if (!reason.empty()) return std::nullopt;
         file.Kind = TAnimationKind::Video;
         file.Video = *video;

@@ -38,9 +38,6 @@ struct TAnimationFile {
 // one). Nothing, with the reason, for any other name.
 std::optional<TAnimationFile> AnimationFileOfName(const std::string& path, std::string& reason);
 
-// "" when this build writes videos, else why not.
-std::string VideoUnavailableReason();
-
 // The frames and the file the dialog asks for.
 struct TAnimationPlan {
     std::optional<size_t> Parameter; // its place in the scene's parameters; nothing: turntable

@@ -24,6 +24,7 @@
 #include "core/command/render_run.h"
 #include "render/turntable.h"
 #include "windows/ControlPanel.h"
+#include "core/output/video_writer.h"
 #include "windows/animation_dialog.h"
 #include "windows/view_menu.h"
 #include "windows/view_window.h"
@@ -263,7 +264,7 @@ void TSaveAnimationTest::TheDialogKeepsItsFieldsAndSaysWhyOkIsRefused() {
 }
 
 void TSaveAnimationTest::AVideoHoldsItsFrames() {
-    if (const std::string reason = VideoUnavailableReason(); !reason.empty()) QSKIP(reason.c_str());
+    if (const std::string reason = VideoUnavailable(); !reason.empty()) QSKIP(reason.c_str());
     const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     if (ffprobe.isEmpty()) QSKIP("ffprobe is not installed: the frames cannot be counted");
     for (const char* file : {"video.mp4", "video.webm"}) {

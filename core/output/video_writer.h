@@ -1,5 +1,5 @@
-// The renderer's video writer: the video module (core/output/video_module.h) loaded when the
-// first video is begun, so that a picture's drawing never loads FFmpeg's libraries.
+// The programs' video writer: the video module (core/output/video_module.h) loaded when the
+// first video is begun, so that a program that draws no video never loads FFmpeg's libraries.
 #pragma once
 
 #include <cstdint>

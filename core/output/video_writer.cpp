@@ -1,6 +1,6 @@
-// The renderer's video writer over the video module, found beside the program (in the build
+// The programs' video writer over the video module, found beside the program (in the build
 // folder) or where the package installs it.
-#include "render/video_writer.h"
+#include "core/output/video_writer.h"
 
 #include <array>
 #include <climits>
@@ -16,8 +16,8 @@
 #ifndef LINPERSP_VIDEO
 
 std::string VideoUnavailable() {
-    return "this build of linpersp-render cannot write video: it was built without FFmpeg's "
-           "libraries (libavcodec, libavformat, libswscale, libavutil)";
+    return "this build cannot write video: it was built without FFmpeg's libraries "
+           "(libavcodec, libavformat, libswscale, libavutil)";
 }
 
 TVideoWriter::~TVideoWriter() = default;
@@ -78,7 +78,7 @@ const TVideoModuleCalls* LoadModule(std::string& failure) {
     const TVideoModuleCalls* calls = entry != nullptr ? entry() : nullptr;
     if (calls == nullptr || calls->Version != VideoModuleVersion) {
         failure = "cannot load the video writer: " + places[0] +
-                  " is not the one of this build of linpersp-render";
+                  " is not the one of this build";
         dlclose(module);
         return nullptr;
     }
