@@ -18,6 +18,7 @@
 
 #include "core/drawing/colours.h"
 #include "core/drawing/examples.h"
+#include "core/drawing/message_problems.h"
 #include "core/drawing/formula_guide.h"
 #include "core/drawing/panel_layout.h"
 #include "core/drawing/parameters.h"
@@ -60,6 +61,9 @@ std::vector<TFormulaParameter> Parameters;
 // 0, the field an edit) or the added object Object - 1 (the field a place in its kind's table);
 // field -1 for none.
 TMessageSource Source{0, -1};
+// The last drawing's message about its source, as the drawing reported it (without the object's
+// name): what lp_message_problem_line explains. Empty after a drawing without one.
+std::string SourceMessage;
 
 // The last call's text or file. A file stays in the buffer that open_memstream wrote, so that
 // a large one is not copied once more.
@@ -761,6 +765,7 @@ EMSCRIPTEN_KEEPALIVE int lp_read_share_fragment(const char* fragment, int length
 // source in lp_source_object and lp_source_field, and the pixels in lp_pixels.
 EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
     Source = {0, -1};
+    SourceMessage.clear();
     TDrawingInputs inputs;
     TDrawingReport report;
     int status = DrawingFinished;
@@ -784,6 +789,7 @@ EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
             status = DrawingMessage;
             Source = report.Source;
             if (Source.Object == 0) Source.Field = FormulaThatFails(report.Message);
+            SourceMessage = report.Message;
             message = SceneMessage(Objects, report.Source, report.Message);
         }
     } catch (const TFloatFault& fault) {
@@ -821,6 +827,14 @@ EMSCRIPTEN_KEEPALIVE int lp_source_object() {
 
 EMSCRIPTEN_KEEPALIVE int lp_source_field() {
     return Source.Field;
+}
+
+// The line shown under the last drawing's message about a formula, in the result: which formula
+// of which object, where in it and what is wrong (MessageProblemLine); "" for any other message,
+// a malformed number's, a fault's, or a drawing without one.
+EMSCRIPTEN_KEEPALIVE int lp_message_problem_line() {
+    if (SourceMessage.empty()) return SetResult("");
+    return SetResult(MessageProblemLine(SourceMessage, Source, Texts, Objects, Parameters));
 }
 
 // The scene drawn afresh with the choices at width x height and written as a file in the format

@@ -230,6 +230,52 @@ def test_bad_formula_shows_its_message_and_selects_it(driver, url):
     assert message(driver) == "Nepřípustný argument logaritmu", message(driver)
 
 
+def problem_line(driver):
+    """The line under the message: its text, whether it is shown, and its elements (none)."""
+    return driver.execute_script("""
+        const line = document.getElementById('MessageProblem');
+        return [line.textContent, !line.hidden, line.childElementCount]""")
+
+
+COSH_LINE = ('y(r,s), character 1 ("cosh(s)"): unknown word "cosh"; the words are r, s, pi, '
+             'and the functions sin cos exp ln arctan tan sqr sqrt abs arcsin arccos fa')
+
+
+def test_a_formulas_message_has_the_line_under_it_and_others_none(driver, url):
+    open_page(driver, url)
+    defaults = page_texts(driver)
+    set_text(driver, "EditRovY", "cosh(s)")
+    click_start(driver)
+    assert message(driver) == "Chybny vyraz", message(driver)
+    wait_for(driver, "return document.getElementById('MessageProblem').textContent !== ''")
+    assert problem_line(driver) == [COSH_LINE, True, 0], problem_line(driver)
+    # A message of another kind replaces both, and has no line.
+    set_text(driver, "EditRovY", defaults[EDITS.index("EditRovY")])
+    set_text(driver, "EditRovX", "1/(r-r)")
+    click_start(driver)
+    wait_for(driver, "return document.getElementById('message').textContent === 'Dělení nulou'")
+    assert problem_line(driver) == ["", False, 0], problem_line(driver)
+    # An added object's formula, with markup in it: the line names it, as text only.
+    set_text(driver, "EditRovX", defaults[EDITS.index("EditRovX")])
+    click_start(driver)
+    assert message(driver) == "" and problem_line(driver) == ["", False, 0]
+    add_object(driver, "surface")
+    markup = '<img src=x onerror="window.pwned=1">(r)'
+    set_field(driver, 1, "fy", markup)
+    wait_for(driver, "return document.getElementById('MessageProblem').textContent !== ''")
+    assert message(driver) == "surface 2, y(r,s): Chybny vyraz", message(driver)
+    assert problem_line(driver) == [
+        'surface 2, y(r,s), character 1 ("<img src=x o..."): "<" is not a sign of the formula '
+        'language', True, 0], problem_line(driver)
+    assert driver.execute_script("return window.pwned === undefined && "
+                                 "document.querySelectorAll('img').length === 0")
+    # The embed shows its messages the same way.
+    driver.get("about:blank")
+    driver.get(url.replace("index.html", "embed.html") + "#fy=cosh(s)")
+    embed_drawn_after(driver, 0)
+    wait_for(driver, "return document.getElementById('message').textContent === 'Chybny vyraz'")
+    assert problem_line(driver) == [COSH_LINE, True, 0], problem_line(driver)
+
 def test_dragging_draws_the_renderers_picture_for_the_angles_shown(driver, url):
     open_page(driver, url)
     canvas = driver.find_element(By.ID, "picture")

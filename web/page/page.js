@@ -164,7 +164,7 @@
     function choiceChanged() {
         showChoiceFields();
         if (!picture.shown()) return;
-        byId('message').textContent = '';
+        clearMessage();
         picture.redraw();
     }
 
@@ -319,7 +319,7 @@
     // A changed field draws the picture shown anew, as a new view of the scene would.
     function objectsChanged() {
         if (!picture.shown()) return;
-        byId('message').textContent = '';
+        clearMessage();
         picture.update();
     }
 
@@ -373,7 +373,7 @@
     // newest value waits for the drawing under way.
     function parametersChanged() {
         if (!picture.shown()) return;
-        byId('message').textContent = '';
+        clearMessage();
         picture.update();
     }
 
@@ -551,17 +551,29 @@
     // frame, the field cleared meanwhile, so that a repeated message is announced again.
     let messageFrame = 0;
 
-    function showMessage(text) {
+    // A drawing's message about a formula has a line under it, on its own, that says where in
+    // which formula and what is wrong; any other message has none.
+    function showMessage(text, problem = '') {
         const message = byId('message');
+        const line = byId('MessageProblem');
         cancelAnimationFrame(messageFrame);
-        if (!message.textContent) {
+        const show = () => {
             message.textContent = text;
+            line.textContent = problem;
+            line.hidden = !problem;
+        };
+        if (!message.textContent) {
+            show();
             return;
         }
-        message.textContent = '';
-        messageFrame = requestAnimationFrame(() => {
-            message.textContent = text;
-        });
+        clearMessage();
+        messageFrame = requestAnimationFrame(show);
+    }
+
+    function clearMessage() {
+        byId('message').textContent = '';
+        byId('MessageProblem').textContent = '';
+        byId('MessageProblem').hidden = true;
     }
 
     function selectEdit(index) {
@@ -604,7 +616,7 @@
     // Start, as the button: a new drawing of the panel's texts, sampled anew. The message
     // shown stays until then; keepMessage keeps it over the drawing (a refused link's).
     function start(keepMessage = false) {
-        if (!keepMessage) byId('message').textContent = '';
+        if (!keepMessage) clearMessage();
         lastStartTexts = panelTexts();
         picture.start();
     }
@@ -615,13 +627,11 @@
             texts: panelTexts,
             showTexts,
             homeTexts,
-            clearMessage: () => {
-                byId('message').textContent = '';
-            },
+            clearMessage,
             // A drawing that ends with a message pauses what is played.
-            showMessage: (text) => {
+            showMessage: (text, problem) => {
                 pausePlay();
-                showMessage(text);
+                showMessage(text, problem);
             },
             selectSource,
             busy: setBusy,

@@ -22,7 +22,8 @@ const linperspPicture = (() => {
     //            scene (host shows why);
     //   texts(), showTexts(texts): the panel's texts, and new ones after a change of view;
     //   homeTexts(texts): the texts that Home goes back to;
-    //   clearMessage(), showMessage(text), selectSource(source);
+    //   clearMessage(), showMessage(text, problem), selectSource(source): a drawing's message
+    //            with the line under it about the formula it names ('' for none);
     //   busy(drawing, long): a drawing under way, and whether it has taken long;
     //   firstPicture(): the first picture shown;
     //   saved(reply): a file that the worker wrote; failed(): the worker stopped on an error.
@@ -146,7 +147,7 @@ const linperspPicture = (() => {
             performance.clearMarks(`linpersp:request:${id}`);
             endDrawing();
             if (reply.status !== DrawingFinished) {
-                host.showMessage(reply.message);
+                host.showMessage(reply.message, reply.problem);
                 // A fault is no text's fault, as in the panel: the focus stays.
                 if (reply.status !== DrawingFault) host.selectSource(reply.source);
                 if (!start) stopped = true;

@@ -79,8 +79,11 @@ function linperspWorkerMain(scope, createLinpersp) {
         const width = core._lp_picture_width();
         const height = core._lp_picture_height();
         const pixels = pixelsCopy(core._lp_pixels(), width, height);
+        const message = decoder.decode(resultBytes());
+        core._lp_message_problem_line();
+        const problem = decoder.decode(resultBytes());
         scope.postMessage({
-            type: 'drawn', id: request.id, status, message: decoder.decode(resultBytes()),
+            type: 'drawn', id: request.id, status, message, problem,
             source: { object: core._lp_source_object(), field: core._lp_source_field() },
             width, height, pixels,
         }, [pixels]);
