@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/drawing/colours.h"
 #include "core/command/render_options.h"
+#include "core/drawing/colours.h"
 #include "core/drawing/examples.h"
-#include "core/drawing/message_problems.h"
 #include "core/drawing/formula_guide.h"
+#include "core/drawing/message_problems.h"
 #include "core/drawing/number_reader.h"
 #include "core/drawing/panel_layout.h"
 #include "core/drawing/parameters.h"
@@ -1030,11 +1030,12 @@ EMSCRIPTEN_KEEPALIVE int lp_animation_begin(int parameter, const char* from, int
         animation->From = *fromValue;
         animation->To = *toValue;
         animation->Frames = *frameCount;
-        animation->Size = {std::clamp(width, 1, MaxPictureSide), std::clamp(height, 1, MaxPictureSide)};
+        animation->Size = {std::clamp(width, 1, MaxPictureSide),
+                           std::clamp(height, 1, MaxPictureSide)};
         animation->WritesGif = gif != 0;
-        if (animation->WritesGif && (!animation->Open() ||
-            !animation->Gif.Begin(animation->File(), animation->Size.Width,
-                                  animation->Size.Height, FrameDelay)))
+        if (animation->WritesGif &&
+            (!animation->Open() || !animation->Gif.Begin(animation->File(), animation->Size.Width,
+                                                         animation->Size.Height, FrameDelay)))
             return RefuseForMemory();
         Animation = std::move(animation);
         SetResult("");
@@ -1065,8 +1066,8 @@ EMSCRIPTEN_KEEPALIVE int lp_animation_frame(int frame) {
             message = "a frame has more than 256 colours";
         else if (!animation.Gif.AddFrame(animation.Frame))
             message = std::string(MsgOutOfMemory); // in memory, only its lack fails a write
-    } catch (const TFloatFault& fault) { // the frame's value
-        message = FloatFaultMessage(fault);
+    } catch (const TFloatFault& fault) {
+        message = FloatFaultMessage(fault); // the frame's value is beyond a double
     } catch (const std::bad_alloc&) {
         Animation.reset();
         return RefuseForMemory();

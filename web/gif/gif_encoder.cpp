@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int MaxCode = 4095;    // the largest code of twelve bits
-constexpr int FirstCode = 4097;  // no code yet: the next pixel begins the first string
+constexpr int MaxCode = 4095;     // the largest code of twelve bits
+constexpr int FirstCode = 4097;   // no code yet: the next pixel begins the first string
 constexpr int FlushOutput = 4096; // not a code: the compressed data ends
 constexpr GifByteType ExtensionIntroducer = 0x21;
 constexpr GifByteType DescriptorIntroducer = 0x2c;
@@ -242,8 +242,8 @@ int EGifPutExtensionLeader(GifFileType* file, int extCode) {
 }
 
 int EGifPutExtensionBlock(GifFileType* file, int extLen, const void* extension) {
-    const bool ok = WriteByte(file, extLen) &&
-                    Write(file, static_cast<const GifByteType*>(extension), extLen);
+    const bool ok =
+        WriteByte(file, extLen) && Write(file, static_cast<const GifByteType*>(extension), extLen);
     return ok ? GIF_OK : GIF_ERROR;
 }
 
