@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <emscripten.h>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -16,9 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/command/render_options.h"
 #include "core/drawing/colours.h"
 #include "core/drawing/examples.h"
 #include "core/drawing/formula_guide.h"
+#include "core/drawing/message_problems.h"
+#include "core/drawing/number_reader.h"
 #include "core/drawing/panel_layout.h"
 #include "core/drawing/parameters.h"
 #include "core/drawing/scene_drawing.h"
@@ -31,6 +35,7 @@
 #include "core/formula/messages.h"
 #include "core/numeric/float_fault.h"
 #include "core/output/picture_output.h"
+#include "core/output/raster_files.h"
 #include "core/output/surface_files.h"
 #include "core/scene/scene_file.h"
 #include "core/scene/share_link.h"
@@ -60,6 +65,9 @@ std::vector<TFormulaParameter> Parameters;
 // 0, the field an edit) or the added object Object - 1 (the field a place in its kind's table);
 // field -1 for none.
 TMessageSource Source{0, -1};
+// The last drawing's message about its source, as the drawing reported it (without the object's
+// name): what lp_message_problem_line explains. Empty after a drawing without one.
+std::string SourceMessage;
 
 // The last call's text or file. A file stays in the buffer that open_memstream wrote, so that
 // a large one is not copied once more.
@@ -69,7 +77,11 @@ size_t ResultFileSize = 0;
 
 TSceneSampling Sampling;
 TPicture Picture;
+// The last picture handed to the page (a drawing's, or a frame of a video under way), as a
+// canvas takes its pixels.
 std::vector<uint8_t> Rgba;
+int RgbaWidth = 0;
+int RgbaHeight = 0;
 
 int SetResult(std::string text) {
     std::free(ResultFile);
@@ -430,11 +442,97 @@ int FormulaThatFails(std::string_view message) {
 }
 
 // The picture as rows of red, green, blue and opaque alpha bytes, as a canvas takes them.
-void ConvertToRgba() {
-    const size_t rowBytes = static_cast<size_t>(Picture.Width()) * 4;
-    Rgba.resize(rowBytes * Picture.Height());
-    for (int y = 0; y < Picture.Height(); ++y)
-        Picture.RowAsRgba(y, Rgba.data() + rowBytes * y);
+void ConvertToRgba(const TPicture& picture = Picture) {
+    const size_t rowBytes = static_cast<size_t>(picture.Width()) * 4;
+    Rgba.resize(rowBytes * picture.Height());
+    for (int y = 0; y < picture.Height(); ++y)
+        picture.RowAsRgba(y, Rgba.data() + rowBytes * y);
+    RgbaWidth = picture.Width();
+    RgbaHeight = picture.Height();
+}
+
+// An animation under way, frame by frame (lp_animation_begin, lp_animation_frame and, for a
+// GIF, lp_animation_end): the scene as it was at its beginning, the parameter it moves, and the
+// GIF growing in memory, or for the page's own video recorder each frame's pixels.
+class TAnimationFile {
+  public:
+    TPanelTexts Texts;
+    std::vector<TSceneObject> Objects;
+    std::vector<TFormulaParameter> Parameters;
+    TDrawingInputs Inputs; // views of the texts, objects and parameters above
+    size_t Parameter = 0;
+    double From = 0;
+    double To = 0;
+    int Frames = 0;
+    TPictureSize Size;
+    bool WritesGif = true;
+    TGifAnimation Gif;
+    TPicture Picture;
+    TIndexedPicture Frame;
+
+    TAnimationFile() = default;
+    TAnimationFile(const TAnimationFile&) = delete;
+    TAnimationFile& operator=(const TAnimationFile&) = delete;
+    ~TAnimationFile() {
+        Gif.End();
+        if (Stream != nullptr) std::fclose(Stream);
+        std::free(Bytes);
+    }
+
+    bool Open() {
+        Stream = open_memstream(&Bytes, &ByteCount);
+        return Stream != nullptr;
+    }
+    std::FILE* File() const { return Stream; }
+
+    // Ends the file and hands its bytes over to the result: false when a write failed.
+    bool Close() {
+        const bool ended = Gif.End();
+        const bool closed = std::fclose(Stream) == 0;
+        Stream = nullptr;
+        if (!ended || !closed) return false;
+        SetResult("");
+        ResultFile = std::exchange(Bytes, nullptr);
+        ResultFileSize = ByteCount;
+        return true;
+    }
+
+  private:
+    std::FILE* Stream = nullptr;
+    char* Bytes = nullptr;
+    size_t ByteCount = 0;
+};
+
+std::unique_ptr<TAnimationFile> Animation;
+
+// The drawing's colours first, so that every frame indexes them alike and the GIF needs one
+// colour table: as the renderer's animations.
+constexpr std::array<TColor, 4> DrawingColours{BackgroundColor, FrontColor, BackColor, EdgeColor};
+constexpr int FrameDelay = 5; // hundredths of a second: 20 frames a second, as the renderer's
+
+// "frame 3 (t = 0.5)", as the renderer names an animation's frame in its messages; "frame 3"
+// where the value is beyond a double.
+std::string FrameName(const TAnimationFile& animation, int frame) {
+    std::string name = "frame " + std::to_string(frame);
+    try {
+        name += " (" + animation.Parameters[animation.Parameter].Name + " = " +
+                ParameterNumberText(
+                    AnimationValue(animation.From, animation.To, frame, animation.Frames)) +
+                ")";
+    } catch (const TFloatFault&) {
+        // the frame's message is that fault
+    }
+    return name;
+}
+
+// A FROM or TO typed for an animation, as the panel reads numbers; too large for a double is
+// not one.
+std::optional<double> ReadAnimationNumber(std::string_view text) {
+    try {
+        return ReadNumber(text);
+    } catch (const TFloatFault&) {
+        return std::nullopt;
+    }
 }
 
 // Hands the picture as it stands to the page's module object, which posts it on.
@@ -761,6 +859,7 @@ EMSCRIPTEN_KEEPALIVE int lp_read_share_fragment(const char* fragment, int length
 // source in lp_source_object and lp_source_field, and the pixels in lp_pixels.
 EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
     Source = {0, -1};
+    SourceMessage.clear();
     TDrawingInputs inputs;
     TDrawingReport report;
     int status = DrawingFinished;
@@ -784,6 +883,7 @@ EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
             status = DrawingMessage;
             Source = report.Source;
             if (Source.Object == 0) Source.Field = FormulaThatFails(report.Message);
+            SourceMessage = report.Message;
             message = SceneMessage(Objects, report.Source, report.Message);
         }
     } catch (const TFloatFault& fault) {
@@ -804,12 +904,13 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* lp_pixels() {
     return Rgba.data();
 }
 
+// The size of the pixels in lp_pixels.
 EMSCRIPTEN_KEEPALIVE int lp_picture_width() {
-    return Picture.Width();
+    return RgbaWidth;
 }
 
 EMSCRIPTEN_KEEPALIVE int lp_picture_height() {
-    return Picture.Height();
+    return RgbaHeight;
 }
 
 // What the last drawing's message or lp_check_objects's refusal is about: the object (0 the
@@ -821,6 +922,14 @@ EMSCRIPTEN_KEEPALIVE int lp_source_object() {
 
 EMSCRIPTEN_KEEPALIVE int lp_source_field() {
     return Source.Field;
+}
+
+// The line shown under the last drawing's message about a formula, in the result: which formula
+// of which object, where in it and what is wrong (MessageProblemLine); "" for any other message,
+// a malformed number's, a fault's, or a drawing without one.
+EMSCRIPTEN_KEEPALIVE int lp_message_problem_line() {
+    if (SourceMessage.empty()) return SetResult("");
+    return SetResult(MessageProblemLine(SourceMessage, Source, Texts, Objects, Parameters));
 }
 
 // The scene drawn afresh with the choices at width x height and written as a file in the format
@@ -873,6 +982,114 @@ EMSCRIPTEN_KEEPALIVE int lp_save_surface(int format) {
     } catch (const std::bad_alloc&) {
         return RefuseForMemory();
     }
+}
+
+// Begins an animation of the scene with its choices at width x height, an animated GIF (gif 1)
+// or frames for the page's video recorder (gif 0): frames frames (1 to MaxAnimationFrames),
+// the parameter at the index going from the value in the text from to the one in to, each read
+// as the panel reads numbers and within the parameter's range. 1, or 0 with the message in the
+// result ("FROM is not a number: 'x'", "t: the value 9 is outside 0 to 4", a malformed
+// number's), or -1 with the lack of memory's. An animation under way ends, unwritten.
+EMSCRIPTEN_KEEPALIVE int lp_animation_begin(int parameter, const char* from, int fromLength,
+                                            const char* to, int toLength, const char* frames,
+                                            int framesLength, int width, int height, int gif) {
+    Animation.reset();
+    const auto text = [](const char* bytes, int length) {
+        return std::string_view(bytes, static_cast<size_t>(std::max(length, 0)));
+    };
+    if (parameter < 0 || static_cast<size_t>(parameter) >= Parameters.size())
+        return Refuse("There is no such parameter.");
+    const std::string_view fromText = text(from, fromLength);
+    const std::string_view toText = text(to, toLength);
+    const std::string_view framesText = text(frames, framesLength);
+    const std::optional<double> fromValue = ReadAnimationNumber(fromText);
+    if (!fromValue) return Refuse("FROM is not a number: " + Quoted(fromText));
+    const std::optional<double> toValue = ReadAnimationNumber(toText);
+    if (!toValue) return Refuse("TO is not a number: " + Quoted(toText));
+    const std::optional<int> frameCount = ReadWholeNumber(framesText, 1, MaxAnimationFrames);
+    if (!frameCount)
+        return Refuse("FRAMES is not a number of frames from 1 to " +
+                      std::to_string(MaxAnimationFrames) + ": " + Quoted(framesText));
+    for (const double value : {*fromValue, *toValue}) {
+        TFormulaParameter moved = Parameters[static_cast<size_t>(parameter)];
+        moved.Value = value;
+        if (const std::string problem = ParameterRangeProblem(moved); !problem.empty())
+            return Refuse(moved.Name + ": " + problem);
+    }
+    try {
+        auto animation = std::make_unique<TAnimationFile>();
+        animation->Texts = Texts;
+        animation->Objects = Objects;
+        animation->Parameters = Parameters;
+        TDrawingEnd end;
+        if (!ReadInputs(animation->Texts, animation->Inputs, end)) return Refuse(end.Message);
+        animation->Inputs.Options = Options;
+        animation->Inputs.Objects = animation->Objects;
+        animation->Inputs.Parameters = animation->Parameters;
+        animation->Parameter = static_cast<size_t>(parameter);
+        animation->From = *fromValue;
+        animation->To = *toValue;
+        animation->Frames = *frameCount;
+        animation->Size = {std::clamp(width, 1, MaxPictureSide),
+                           std::clamp(height, 1, MaxPictureSide)};
+        animation->WritesGif = gif != 0;
+        if (animation->WritesGif &&
+            (!animation->Open() || !animation->Gif.Begin(animation->File(), animation->Size.Width,
+                                                         animation->Size.Height, FrameDelay)))
+            return RefuseForMemory();
+        Animation = std::move(animation);
+        SetResult("");
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return RefuseForMemory();
+    }
+}
+
+// Draws the animation's frame (0 to its frames - 1, in order) and adds it to the GIF, or leaves
+// its pixels in lp_pixels: 1, or 0 with the message that stopped it, named as the renderer
+// names it ("frame 2 (t = 0.5): Dělení nulou"), or -1 with the lack of memory's; the animation
+// ends, unwritten, on either.
+EMSCRIPTEN_KEEPALIVE int lp_animation_frame(int frame) {
+    if (!Animation || frame < 0 || frame >= Animation->Frames)
+        return Refuse("There is no animation under way.");
+    TAnimationFile& animation = *Animation;
+    std::string message;
+    try {
+        animation.Parameters[animation.Parameter].Value =
+            AnimationValue(animation.From, animation.To, frame, animation.Frames);
+        const TDrawingEnd end = DrawPicture(animation.Inputs, animation.Size, animation.Picture);
+        if (!end.Message.empty())
+            message = SceneMessage(animation.Objects, end.Report.Source, end.Message);
+        else if (!animation.WritesGif)
+            ConvertToRgba(animation.Picture);
+        else if (!IndexPicture(animation.Picture, DrawingColours, animation.Frame))
+            message = "a frame has more than 256 colours";
+        else if (!animation.Gif.AddFrame(animation.Frame))
+            message = std::string(MsgOutOfMemory); // in memory, only its lack fails a write
+    } catch (const TFloatFault& fault) {
+        message = FloatFaultMessage(fault); // the frame's value is beyond a double
+    } catch (const std::bad_alloc&) {
+        Animation.reset();
+        return RefuseForMemory();
+    }
+    if (message.empty()) return 1;
+    message = FrameName(animation, frame) + ": " + message;
+    Animation.reset();
+    return Refuse(std::move(message));
+}
+
+// The frames of the animation under way; 0 for none.
+EMSCRIPTEN_KEEPALIVE int lp_animation_frames() {
+    return Animation ? Animation->Frames : 0;
+}
+
+// Ends the GIF, its frames all added: 1 with its bytes in the result, or -1 with the lack of
+// memory's.
+EMSCRIPTEN_KEEPALIVE int lp_animation_end() {
+    if (!Animation || !Animation->WritesGif) return Refuse("There is no animation under way.");
+    const bool closed = Animation->Close();
+    Animation.reset();
+    return closed ? 1 : RefuseForMemory();
 }
 
 } // extern "C"

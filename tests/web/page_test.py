@@ -230,6 +230,52 @@ def test_bad_formula_shows_its_message_and_selects_it(driver, url):
     assert message(driver) == "Nepřípustný argument logaritmu", message(driver)
 
 
+def problem_line(driver):
+    """The line under the message: its text, whether it is shown, and its elements (none)."""
+    return driver.execute_script("""
+        const line = document.getElementById('MessageProblem');
+        return [line.textContent, !line.hidden, line.childElementCount]""")
+
+
+COSH_LINE = ('y(r,s), character 1 ("cosh(s)"): unknown word "cosh"; the words are r, s, pi, '
+             'and the functions sin cos exp ln arctan tan sqr sqrt abs arcsin arccos fa')
+
+
+def test_a_formulas_message_has_the_line_under_it_and_others_none(driver, url):
+    open_page(driver, url)
+    defaults = page_texts(driver)
+    set_text(driver, "EditRovY", "cosh(s)")
+    click_start(driver)
+    assert message(driver) == "Chybny vyraz", message(driver)
+    wait_for(driver, "return document.getElementById('MessageProblem').textContent !== ''")
+    assert problem_line(driver) == [COSH_LINE, True, 0], problem_line(driver)
+    # A message of another kind replaces both, and has no line.
+    set_text(driver, "EditRovY", defaults[EDITS.index("EditRovY")])
+    set_text(driver, "EditRovX", "1/(r-r)")
+    click_start(driver)
+    wait_for(driver, "return document.getElementById('message').textContent === 'Dělení nulou'")
+    assert problem_line(driver) == ["", False, 0], problem_line(driver)
+    # An added object's formula, with markup in it: the line names it, as text only.
+    set_text(driver, "EditRovX", defaults[EDITS.index("EditRovX")])
+    click_start(driver)
+    assert message(driver) == "" and problem_line(driver) == ["", False, 0]
+    add_object(driver, "surface")
+    markup = '<img src=x onerror="window.pwned=1">(r)'
+    set_field(driver, 1, "fy", markup)
+    wait_for(driver, "return document.getElementById('MessageProblem').textContent !== ''")
+    assert message(driver) == "surface 2, y(r,s): Chybny vyraz", message(driver)
+    assert problem_line(driver) == [
+        'surface 2, y(r,s), character 1 ("<img src=x o..."): "<" is not a sign of the formula '
+        'language', True, 0], problem_line(driver)
+    assert driver.execute_script("return window.pwned === undefined && "
+                                 "document.querySelectorAll('img').length === 0")
+    # The embed shows its messages the same way.
+    driver.get("about:blank")
+    driver.get(url.replace("index.html", "embed.html") + "#fy=cosh(s)")
+    embed_drawn_after(driver, 0)
+    wait_for(driver, "return document.getElementById('message').textContent === 'Chybny vyraz'")
+    assert problem_line(driver) == [COSH_LINE, True, 0], problem_line(driver)
+
 def test_dragging_draws_the_renderers_picture_for_the_angles_shown(driver, url):
     open_page(driver, url)
     canvas = driver.find_element(By.ID, "picture")
@@ -1667,6 +1713,91 @@ def take_screenshot(driver, url):
     open_page(driver, url)
     driver.save_screenshot(SCREENSHOT)
     driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+# ---- Save animation ------------------------------------------------------------------------
+
+def fill_animation(driver, **values):
+    """The animation form's fields by name (From, To, Frames, Format) set as a user sets them."""
+    for name, value in values.items():
+        driver.execute_script("""
+            const input = document.getElementById(arguments[0]);
+            input.value = arguments[1];
+            input.dispatchEvent(new Event('change'));""", f"Animation{name}", value)
+
+
+def save_animation_and_wait(driver):
+    driver.find_element(By.ID, "AnimationSave").click()
+    wait_for(driver, "return !document.getElementById('AnimationSave').disabled")
+
+
+def test_saved_animation_is_the_renderers_gif_and_stops_where_a_frame_fails(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1.25:0:4:0.25')}")
+    texts = page_texts(driver)
+    driver.find_element(By.ID, "SaveAnimation").click()
+    assert driver.execute_script("""
+        const v = (id) => document.getElementById(id);
+        return [v('AnimationForm').hidden, [...v('AnimationParameter').options].map((o) => o.text),
+                v('AnimationFrom').value, v('AnimationTo').value, v('AnimationFrames').value]""") \
+        == [False, ["t"], "0", "4", "20"]
+    clear_downloads()
+    fill_animation(driver, From="0.5", To="3", Frames="4")
+    save_animation_and_wait(driver)
+    expected = native_scene_file("x.gif", texts, ["--param", "t=1.25:0:4", "--animate", "t=0.5:3:4"])
+    assert expected[:6] == b"GIF89a" and downloaded("linpersp.gif") == expected, \
+        "the page's GIF differs from linpersp-render's"
+    assert message(driver) == "", message(driver)
+    # The form's values are checked by the core, and nothing is drawn for a refused one.
+    for field, text, refusal in (
+            ("Frames", "0", "FRAMES is not a number of frames from 1 to 1000: '0'"),
+            ("Frames", "1001", "FRAMES is not a number of frames from 1 to 1000: '1001'"),
+            ("From", "9", "t: the value 9 is outside 0 to 4"),
+            ("To", "1,5", "TO is not a number: '1,5'")):
+        fill_animation(driver, **{"From": "0", "To": "2", "Frames": "3", field: text})
+        save_animation_and_wait(driver)
+        wait_for(driver, f"return document.getElementById('message').textContent === {refusal!r}")
+    # A frame whose formula fails stops the animation with the renderer's words, and gives no
+    # file.
+    clear_downloads()
+    set_text(driver, "EditRovZ", "t*sin(s)/(t-1)")
+    fill_animation(driver, From="0", To="2", Frames="3")
+    save_animation_and_wait(driver)
+    wait_for(driver, "return document.getElementById('message').textContent === "
+                     "'frame 1 (t = 1): Dělení nulou'")
+    time.sleep(0.3)
+    assert os.listdir(DOWNLOADS) == [], os.listdir(DOWNLOADS)
+
+
+def test_stop_ends_an_animation_and_a_webm_video_comes_out(driver, url):
+    open_page(driver, f"{url}#{tube_fragment('t:1.25:0:4')}")
+    driver.find_element(By.ID, "SaveAnimation").click()
+    # Stop during a long GIF: nothing is saved, and the page draws again.
+    clear_downloads()
+    set_text(driver, "EditRovZ", SLOW)
+    fill_animation(driver, Frames="1000")
+    driver.find_element(By.ID, "AnimationSave").click()
+    wait_for(driver, "return !document.getElementById('AnimationStop').hidden")
+    time.sleep(0.5)
+    driver.find_element(By.ID, "AnimationStop").click()
+    wait_for(driver, "return !document.getElementById('AnimationSave').disabled")
+    set_text(driver, "EditRovZ", TUBE_FORMULAS["fz"])
+    click_start(driver)
+    check_same_as_renderer(driver, "after a stopped animation", ["--param", "t=1.25:0:4"])
+    assert os.listdir(DOWNLOADS) == [], os.listdir(DOWNLOADS)
+    # A WebM video, from the browser's recorder: a blob of its type, not empty.
+    driver.execute_script("""
+        window.blobsMade = [];
+        const make = URL.createObjectURL;
+        URL.createObjectURL = (blob) => {
+            window.blobsMade.push([blob.type, blob.size]);
+            return make.call(URL, blob);
+        };""")
+    fill_animation(driver, From="0", To="4", Frames="5", Format="webm")
+    save_animation_and_wait(driver)
+    made = driver.execute_script("return window.blobsMade")
+    assert len(made) == 1 and made[0][0].startswith("video/webm") and made[0][1] > 0, made
+    assert len(downloaded("linpersp.webm")) == made[0][1]
+    assert message(driver) == "", message(driver)
 
 
 def main():

@@ -12,10 +12,14 @@
     let linkTexts = []; // the link's, for Home
     let picture = null;
 
-    function showMessage(text) {
+    // A drawing's message, and under it the line about the formula it names ('' for none).
+    function showMessage(text, problem = '') {
         const message = byId('message');
         message.textContent = text;
         message.hidden = !text;
+        const line = byId('MessageProblem');
+        line.textContent = problem;
+        line.hidden = !problem;
     }
 
     // The texts drawn from now on, and the full page's link to the scene with them.

@@ -164,7 +164,7 @@
     function choiceChanged() {
         showChoiceFields();
         if (!picture.shown()) return;
-        byId('message').textContent = '';
+        clearMessage();
         picture.redraw();
     }
 
@@ -319,7 +319,7 @@
     // A changed field draws the picture shown anew, as a new view of the scene would.
     function objectsChanged() {
         if (!picture.shown()) return;
-        byId('message').textContent = '';
+        clearMessage();
         picture.update();
     }
 
@@ -373,7 +373,7 @@
     // newest value waits for the drawing under way.
     function parametersChanged() {
         if (!picture.shown()) return;
-        byId('message').textContent = '';
+        clearMessage();
         picture.update();
     }
 
@@ -463,6 +463,7 @@
         }));
         if (chosen && Number(chosen) < parameters.length) select.value = chosen;
         byId('Play').hidden = parameters.length === 0;
+        if (!byId('AnimationForm').hidden) offerAnimationParameters();
     }
 
     // ---- Playing a parameter: min to max and back, the slider moved each frame -------------
@@ -551,17 +552,29 @@
     // frame, the field cleared meanwhile, so that a repeated message is announced again.
     let messageFrame = 0;
 
-    function showMessage(text) {
+    // A drawing's message about a formula has a line under it, on its own, that says where in
+    // which formula and what is wrong; any other message has none.
+    function showMessage(text, problem = '') {
         const message = byId('message');
+        const line = byId('MessageProblem');
         cancelAnimationFrame(messageFrame);
-        if (!message.textContent) {
+        const show = () => {
             message.textContent = text;
+            line.textContent = problem;
+            line.hidden = !problem;
+        };
+        if (!message.textContent) {
+            show();
             return;
         }
-        message.textContent = '';
-        messageFrame = requestAnimationFrame(() => {
-            message.textContent = text;
-        });
+        clearMessage();
+        messageFrame = requestAnimationFrame(show);
+    }
+
+    function clearMessage() {
+        byId('message').textContent = '';
+        byId('MessageProblem').textContent = '';
+        byId('MessageProblem').hidden = true;
     }
 
     function selectEdit(index) {
@@ -604,7 +617,7 @@
     // Start, as the button: a new drawing of the panel's texts, sampled anew. The message
     // shown stays until then; keepMessage keeps it over the drawing (a refused link's).
     function start(keepMessage = false) {
-        if (!keepMessage) byId('message').textContent = '';
+        if (!keepMessage) clearMessage();
         lastStartTexts = panelTexts();
         picture.start();
     }
@@ -615,19 +628,19 @@
             texts: panelTexts,
             showTexts,
             homeTexts,
-            clearMessage: () => {
-                byId('message').textContent = '';
-            },
+            clearMessage,
             // A drawing that ends with a message pauses what is played.
-            showMessage: (text) => {
+            showMessage: (text, problem) => {
                 pausePlay();
-                showMessage(text);
+                showMessage(text, problem);
             },
             selectSource,
             busy: setBusy,
             firstPicture: linperspOffline.register,
             saved: finishSave,
             failed: () => saves.clear(),
+            animation: animationReply,
+            workerReplaced: stopAnimation,
         });
     }
 
@@ -636,6 +649,174 @@
         if (!lastStartTexts) return texts;
         const view = ['EditAlfa', 'EditBeta', 'EditD', 'EditX1', 'EditX2', 'EditY1', 'EditY2'];
         return texts.map((text, index) => (view.includes(edits[index].id) ? lastStartTexts[index] : text));
+    }
+
+    // ---- Saving an animation: a parameter moved from FROM to TO over FRAMES frames ----------
+
+    const FrameMilliseconds = 50; // a video's frames, 20 a second as a GIF's
+    let animation = null; // the animation under way: {id, format, recording}
+
+    function toggleAnimationForm() {
+        const form = byId('AnimationForm');
+        form.hidden = !form.hidden;
+        byId('SaveAnimation').setAttribute('aria-expanded', String(!form.hidden));
+        if (!form.hidden) offerAnimationParameters();
+    }
+
+    // The scene's parameters offered, the one chosen kept where it still is one.
+    function offerAnimationParameters() {
+        const parameters = linperspCore.parameters();
+        const select = byId('AnimationParameter');
+        const chosen = select.value;
+        select.replaceChildren(...parameters.map((parameter, index) => {
+            const option = document.createElement('option');
+            option.value = String(index);
+            option.textContent = parameter.name;
+            return option;
+        }));
+        if (chosen && Number(chosen) < parameters.length) select.value = chosen;
+        else showAnimationRange();
+    }
+
+    // FROM and TO at the chosen parameter's minimum and maximum.
+    function showAnimationRange() {
+        const parameter = linperspCore.parameters()[Number(byId('AnimationParameter').value)];
+        byId('AnimationFrom').value = parameter ? parameter.min : '';
+        byId('AnimationTo').value = parameter ? parameter.max : '';
+    }
+
+    function showAnimationProgress(done, frames) {
+        const progress = byId('AnimationProgress');
+        progress.max = frames;
+        progress.value = done;
+        byId('AnimationStatus').textContent = `${done} of ${frames} frames`;
+    }
+
+    function setAnimationBusy(busy) {
+        byId('AnimationSave').disabled = busy;
+        byId('AnimationStop').hidden = !busy;
+        byId('AnimationProgress').hidden = !busy;
+        if (!busy) byId('AnimationStatus').textContent = '';
+    }
+
+    // The worker checks the form's values (the core's checks) and draws the frames at the
+    // panel's picture size: a GIF it writes itself, a video the page records.
+    function saveAnimation() {
+        if (animation) return;
+        if (!linperspCore.parameters().length) {
+            showMessage('The scene has no parameter to animate: add one under the panel.');
+            return;
+        }
+        const scene = sceneForWorker();
+        if (!scene) return;
+        clearMessage();
+        const format = byId('AnimationFormat').value === 'webm' ? 'webm' : 'gif';
+        if (format === 'webm' && !recorderType()) {
+            showMessage('This browser cannot record a WebM video: save a GIF instead.');
+            return;
+        }
+        const id = picture.post({
+            type: 'animate', format, parameter: Number(byId('AnimationParameter').value),
+            from: byId('AnimationFrom').value, to: byId('AnimationTo').value,
+            frames: byId('AnimationFrames').value, ...scene, width: PictureWidth, height: PictureHeight,
+        });
+        animation = { id, format, recording: null };
+        setAnimationBusy(true);
+        byId('AnimationStatus').textContent = 'Drawing the frames…';
+    }
+
+    // Stop (or Esc) ends the animation under way, and nothing is saved.
+    function stopAnimation() {
+        if (!animation) return;
+        const { format, recording } = animation;
+        animation = null;
+        if (recording && recording.recorder.state !== 'inactive') recording.recorder.stop();
+        setAnimationBusy(false);
+        if (format === 'gif') picture.abandon(); // the worker draws every frame in one go
+    }
+
+    function endAnimation() {
+        animation = null;
+        setAnimationBusy(false);
+    }
+
+    function animationReply(reply) {
+        if (!animation || reply.id !== animation.id) return;
+        if (reply.type === 'animationProgress') {
+            showAnimationProgress(reply.done, reply.frames);
+        } else if (reply.type === 'animationFrame') {
+            recordFrame(reply);
+        } else if (reply.type === 'animationEnded') {
+            const { format, recording } = animation;
+            endAnimation();
+            if (recording && recording.recorder.state !== 'inactive') recording.recorder.stop();
+            if (reply.outOfMemory) picture.abandon(); // a module's memory never shrinks
+            if (!reply.written) showMessage(reply.message);
+            else if (format === 'gif') download(new Blob([reply.bytes], { type: 'image/gif' }), 'linpersp.gif');
+        }
+    }
+
+    function recorderType() {
+        if (typeof MediaRecorder === 'undefined') return '';
+        return ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
+            .find((type) => MediaRecorder.isTypeSupported(type)) || '';
+    }
+
+    // A canvas of the frames' size, off the page, and the browser's recorder on its stream; a
+    // frame goes into the stream when the page says so.
+    function startRecording(width, height) {
+        const canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        const stream = canvas.captureStream(0);
+        const recorder = new MediaRecorder(stream, { mimeType: recorderType() });
+        const chunks = [];
+        recorder.addEventListener('dataavailable', (event) => {
+            if (event.data.size > 0) chunks.push(event.data);
+        });
+        return { context: canvas.getContext('2d'), track: stream.getVideoTracks()[0], recorder, chunks };
+    }
+
+    // Each frame is in the video for FrameMilliseconds: the recorder runs while the frame is on
+    // the canvas and pauses while the worker draws the next, so that the video's rate is fixed
+    // however long a drawing takes.
+    function recordFrame(reply) {
+        const current = animation;
+        const recording = current.recording || (current.recording = startRecording(reply.width, reply.height));
+        const image = new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height);
+        recording.context.putImageData(image, 0, 0);
+        if (recording.recorder.state === 'inactive') recording.recorder.start();
+        else recording.recorder.resume();
+        recording.track.requestFrame();
+        showAnimationProgress(reply.frame + 1, reply.frames);
+        setTimeout(() => {
+            if (animation !== current) return;
+            if (reply.frame + 1 < reply.frames) {
+                recording.recorder.pause();
+                picture.post({ type: 'animationNext', frame: reply.frame + 1 });
+            } else {
+                finishRecording(recording);
+            }
+        }, FrameMilliseconds);
+    }
+
+    function finishRecording(recording) {
+        const { recorder, chunks } = recording;
+        recorder.addEventListener('stop', () => {
+            if (animation && animation.recording === recording) endAnimation();
+            download(new Blob(chunks, { type: recorder.mimeType || 'video/webm' }), 'linpersp.webm');
+        }, { once: true });
+        recorder.stop();
+    }
+
+    function attachAnimation() {
+        byId('SaveAnimation').addEventListener('click', toggleAnimationForm);
+        byId('AnimationParameter').addEventListener('change', showAnimationRange);
+        byId('AnimationForm').addEventListener('submit', (event) => {
+            event.preventDefault();
+            saveAnimation();
+        });
+        byId('AnimationStop').addEventListener('click', stopAnimation);
     }
 
     // ---- Files, examples, the guide and links -----------------------------------------------
@@ -857,6 +1038,10 @@
                 pausePlay();
                 picture.cancel();
             }
+            if (event.key === 'Escape' && animation) {
+                event.preventDefault();
+                stopAnimation();
+            }
         });
         window.addEventListener('hashchange', () => start(!openLink()));
     }
@@ -872,6 +1057,7 @@
         buildParameters();
         buildGuide();
         attachToolbar();
+        attachAnimation();
         start(!openLink());
     }
 

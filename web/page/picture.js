@@ -22,10 +22,13 @@ const linperspPicture = (() => {
     //            scene (host shows why);
     //   texts(), showTexts(texts): the panel's texts, and new ones after a change of view;
     //   homeTexts(texts): the texts that Home goes back to;
-    //   clearMessage(), showMessage(text), selectSource(source);
+    //   clearMessage(), showMessage(text, problem), selectSource(source): a drawing's message
+    //            with the line under it about the formula it names ('' for none);
     //   busy(drawing, long): a drawing under way, and whether it has taken long;
     //   firstPicture(): the first picture shown;
-    //   saved(reply): a file that the worker wrote; failed(): the worker stopped on an error.
+    //   saved(reply): a file that the worker wrote; failed(): the worker stopped on an error;
+    //   animation(reply): an animation's progress, frame or end, and workerReplaced(): what the
+    //            worker did is dropped (the page's only).
     // A drawing asked for before the picture has room on the screen waits for it.
     function create(canvas, host) {
         const core = linperspCore.module;
@@ -65,6 +68,8 @@ const linperspPicture = (() => {
             } else if (reply.type === 'saved') {
                 if (reply.outOfMemory && !drawing) replaceWorker();
                 host.saved(reply);
+            } else if (reply.type.startsWith('animation') && host.animation) {
+                host.animation(reply);
             }
         }
 
@@ -81,6 +86,7 @@ const linperspPicture = (() => {
 
         function replaceWorker() {
             worker.terminate();
+            if (host.workerReplaced) host.workerReplaced();
             startWorker();
         }
 
@@ -146,7 +152,7 @@ const linperspPicture = (() => {
             performance.clearMarks(`linpersp:request:${id}`);
             endDrawing();
             if (reply.status !== DrawingFinished) {
-                host.showMessage(reply.message);
+                host.showMessage(reply.message, reply.problem);
                 // A fault is no text's fault, as in the panel: the focus stays.
                 if (reply.status !== DrawingFault) host.selectSource(reply.source);
                 if (!start) stopped = true;
@@ -409,8 +415,16 @@ const linperspPicture = (() => {
         attachWheel();
         attachKeys();
 
+        // Whatever the worker does (a drawing, an animation, a file) ends at once, without a
+        // message, and a new worker takes its place.
+        function abandon() {
+            if (drawing) endDrawing();
+            pendingFrame = false;
+            replaceWorker();
+        }
+
         return {
-            start, redraw, update, cancel,
+            start, redraw, update, cancel, abandon,
             drawing: () => drawing !== null,
             shown: () => shown,
             // A request for the worker that is no drawing (a file to save).

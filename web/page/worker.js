@@ -79,8 +79,11 @@ function linperspWorkerMain(scope, createLinpersp) {
         const width = core._lp_picture_width();
         const height = core._lp_picture_height();
         const pixels = pixelsCopy(core._lp_pixels(), width, height);
+        const message = decoder.decode(resultBytes());
+        core._lp_message_problem_line();
+        const problem = decoder.decode(resultBytes());
         scope.postMessage({
-            type: 'drawn', id: request.id, status, message: decoder.decode(resultBytes()),
+            type: 'drawn', id: request.id, status, message, problem,
             source: { object: core._lp_source_object(), field: core._lp_source_field() },
             width, height, pixels,
         }, [pixels]);
@@ -114,8 +117,88 @@ function linperspWorkerMain(scope, createLinpersp) {
         postSaved(request, core._lp_save_surface(request.format));
     }
 
+    // ---- Animations: a parameter moved over frames --------------------------------------
+
+    let animationId = null; // the animation under way, frame by frame for the page's recorder
+
+    function withTexts(texts, call) {
+        const bytes = texts.map((text) => encoder.encode(text));
+        const pointers = bytes.map((text) => core._malloc(text.length + 1));
+        bytes.forEach((text, k) => core.HEAPU8.set(text, pointers[k]));
+        try {
+            return call(pointers, bytes.map((text) => text.length));
+        } finally {
+            pointers.forEach((pointer) => core._free(pointer));
+        }
+    }
+
+    // The end of an animation to the page: the GIF (outcome 1), or the message that stopped
+    // it (0; -1 for the lack of memory).
+    function endAnimation(id, outcome) {
+        animationId = null;
+        let bytes = null;
+        let message = '';
+        try {
+            if (outcome === 1) bytes = resultBytes().buffer;
+            else message = decoder.decode(resultBytes());
+        } catch (error) { // a file larger than this worker may copy
+            message = `The file could not be handed to the page: ${error.message}`;
+        }
+        scope.postMessage({
+            type: 'animationEnded', id, written: bytes !== null, outOfMemory: outcome < 0, bytes, message,
+        }, bytes ? [bytes] : []);
+    }
+
+    // A GIF is drawn and written here frame after frame, its progress posted; for a video
+    // each frame's pixels go to the page, which asks for the next once it has recorded it.
+    function animate(request) {
+        setScene(request);
+        animationId = null;
+        const gif = request.format === 'gif';
+        const begun = withTexts([request.from, request.to, request.frames], (pointers, lengths) =>
+            core._lp_animation_begin(request.parameter, pointers[0], lengths[0], pointers[1], lengths[1],
+                pointers[2], lengths[2], request.width, request.height, gif ? 1 : 0));
+        if (begun !== 1) {
+            endAnimation(request.id, begun);
+            return;
+        }
+        const frames = core._lp_animation_frames();
+        if (!gif) {
+            animationId = request.id;
+            animationFrame(0);
+            return;
+        }
+        for (let frame = 0; frame < frames; ++frame) {
+            const drawn = core._lp_animation_frame(frame);
+            if (drawn !== 1) {
+                endAnimation(request.id, drawn);
+                return;
+            }
+            scope.postMessage({ type: 'animationProgress', id: request.id, done: frame + 1, frames });
+        }
+        endAnimation(request.id, core._lp_animation_end());
+    }
+
+    function animationFrame(frame) {
+        if (animationId === null) return;
+        const drawn = core._lp_animation_frame(frame);
+        if (drawn !== 1) {
+            endAnimation(animationId, drawn);
+            return;
+        }
+        const width = core._lp_picture_width();
+        const height = core._lp_picture_height();
+        const pixels = pixelsCopy(core._lp_pixels(), width, height);
+        scope.postMessage({
+            type: 'animationFrame', id: animationId, frame, frames: core._lp_animation_frames(),
+            width, height, pixels,
+        }, [pixels]);
+    }
+
     function handle(request) {
         if (request.type === 'draw') draw(request);
+        else if (request.type === 'animate') animate(request);
+        else if (request.type === 'animationNext') animationFrame(request.frame);
         else if (request.type === 'save') save(request);
         else if (request.type === 'saveSurface') saveSurface(request);
         else if (request.type === 'spare' && spare.length < 4) spare.push(request.pixels);
