@@ -1,7 +1,7 @@
 // A GIF encoder behind giflib's interface (gif_lib.h), for the web page's build: the blocks in
 // giflib's order and its LZW compression code for code, so that a file is byte for byte the one
 // that the renderer writes through giflib.
-#include "gif_lib.h"
+#include <gif_lib.h> // web/gif/gif_lib.h: the interface this file implements
 
 #include <array>
 #include <cstdint>
