@@ -11,6 +11,11 @@ from selenium.webdriver.chrome.service import Service
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # The page's code as application/wasm whatever the machine's own table says: a browser
+    # compiles it as it arrives and keeps the compiled form only then.
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm"}
+
     def log_message(self, *arguments):
         pass
 

@@ -1,9 +1,9 @@
 // The core on a page: its code, compiled once for the page and every worker, the page's own
 // instance of it, the drawing workers, and the calls on plain bytes that the page and its embed
 // make into it (the texts, the drawing's choices, the objects a scene adds, its parameters,
-// share links). The page loads this script, after the core's factory and the worker's code,
-// before anything else: the code's download and compilation and the first worker begin at once,
-// while the rest of the page loads.
+// share links). The page runs this script first of its own, after the core's factory and the
+// worker's code: the code's download and compilation and the first worker begin then, while
+// the rest of the page is set up.
 'use strict';
 
 const linperspCore = (() => {
