@@ -2,8 +2,10 @@
 """The web page's speed in a real headless Chromium, with figures printed:
   - Start and a move (an arrow key): from the request to the picture shown, the page's own
     'linpersp:draw' measures, median of many;
-  - the first picture after the page's request, served locally with a cold cache (a new
-    browser profile each time): the 'linpersp:first-picture' mark, median of several;
+  - the first picture after the page's request, served locally, the 'linpersp:first-picture'
+    mark, median of several, beside a one-line page's script in the same setting: a newly
+    started browser with a new profile, a running browser's new tab with its cache disabled,
+    and the second visit (the compiled code cached); the timeline of the page's steps;
   - a drag of 100 pointer moves: pictures shown per second while it runs;
   - Start on finer grids, up to a million cells: the same measure, median of a few;
   - Start on a sphere and a plane that crosses it, 40 x 40 cells each, hidden exactly;
@@ -14,6 +16,7 @@ import os
 import statistics
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "support"))
@@ -91,19 +94,101 @@ def exact_scene_times(driver, url, runs=20):
     return durations
 
 
-def first_picture(url):
-    times = []
-    for _ in range(7):
+# The page's steps to its first picture, in milliseconds from the navigation's start.
+TIMELINE = """
+    const at = (name) => {
+        const entry = performance.getEntriesByName(name)[0];
+        return entry ? entry.startTime : null;
+    };
+    const code = performance.getEntriesByType('resource')
+        .find((entry) => entry.name.endsWith('/linpersp-core.wasm'));
+    const navigation = performance.getEntriesByType('navigation')[0];
+    return {
+        'scripts run': at('linpersp:code-asked'),
+        'code asked': code ? code.requestStart || code.startTime : null,
+        'code received': code ? code.responseEnd : null,
+        'code compiled': at('linpersp:code-compiled'),
+        'core ready': at('linpersp:core-ready'),
+        'worker ready': at('linpersp:worker-ready'),
+        'first request': at('linpersp:draw'),
+        'parsed': navigation.domContentLoadedEventStart,
+        'first picture': at('linpersp:first-picture'),
+    };"""
+FIRST_PICTURE = """
+    const mark = performance.getEntriesByName('linpersp:first-picture')[0];
+    return mark ? mark.startTime : 0"""
+# A page of one line of script, served beside the site: when its script runs, from the
+# navigation's start, is what the browser itself takes in the same setting.
+ONE_LINE_PAGE = "<!DOCTYPE html><script>window.scriptRan = performance.now();</script>\n"
+ONE_LINE_RAN = "return window.scriptRan"
+
+
+def visit(driver, url, script):
+    driver.get(url)
+    return wait_for(driver, script, poll=0.002)
+
+
+def first_picture(url, one_line_url, runs=7):
+    """The first picture and the one-line page's script in three settings, each its own runs:
+    a newly started browser with a new profile; a running browser, a new tab with its cache
+    disabled; the second visit in a running browser (the code compiled and cached by the
+    first). Each setting's one-line times, the page's first pictures and its timelines."""
+    settings = {"new browser": ([], [], []), "running browser": ([], [], []),
+                "second visit": ([], [], [])}
+    for _ in range(runs):
+        for page in (False, True):
+            with tempfile.TemporaryDirectory() as profile:
+                driver = browser(profile)
+                try:
+                    ones, firsts, timelines = settings["new browser"]
+                    if page:
+                        firsts.append(visit(driver, url, FIRST_PICTURE))
+                        timelines.append(driver.execute_script(TIMELINE))
+                    else:
+                        ones.append(visit(driver, one_line_url, ONE_LINE_RAN))
+                finally:
+                    driver.quit()
+    with tempfile.TemporaryDirectory() as profile:
+        driver = browser(profile)
+        try:
+            driver.get(one_line_url)
+            for _ in range(runs):
+                ones, firsts, timelines = settings["running browser"]
+                driver.switch_to.new_window("tab")
+                driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+                ones.append(visit(driver, one_line_url, ONE_LINE_RAN))
+                driver.switch_to.new_window("tab")
+                driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+                firsts.append(visit(driver, url, FIRST_PICTURE))
+                timelines.append(driver.execute_script(TIMELINE))
+        finally:
+            driver.quit()
+    for _ in range(runs):
         with tempfile.TemporaryDirectory() as profile:
             driver = browser(profile)
             try:
-                driver.get(url)
-                times.append(wait_for(driver, """
-                    const mark = performance.getEntriesByName('linpersp:first-picture')[0];
-                    return mark ? mark.startTime : 0""", poll=0.005))
+                ones, firsts, timelines = settings["second visit"]
+                visit(driver, url, FIRST_PICTURE)
+                time.sleep(1)  # the compiled code written to the cache
+                driver.switch_to.new_window("tab")
+                ones.append(visit(driver, one_line_url, ONE_LINE_RAN))
+                driver.switch_to.new_window("tab")
+                firsts.append(visit(driver, url, FIRST_PICTURE))
+                timelines.append(driver.execute_script(TIMELINE))
             finally:
                 driver.quit()
-    return times
+    return settings
+
+
+def median_timeline(timelines):
+    """Each step's median over the runs that have it, in the order of the medians."""
+    steps = {}
+    for timeline in timelines:
+        for step, at in timeline.items():
+            if at is not None:
+                steps.setdefault(step, []).append(at)
+    medians = {step: statistics.median(times) for step, times in steps.items()}
+    return sorted(medians.items(), key=lambda item: item[1])
 
 
 def drag_rate(driver):
@@ -162,15 +247,24 @@ def main():
             exact = exact_scene_times(driver, url)
         finally:
             driver.quit()
-    first = first_picture(url)
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as file:
+            file.write(ONE_LINE_PAGE)
+        first = first_picture(url, serve(folder))
     sizes = transfer_size()
     print(f"page: Start to picture shown, median of {len(start)}: {statistics.median(start):.2f} ms"
           f" (min {min(start):.2f}, max {max(start):.2f}; goal at most 5 ms)")
     print(f"page: a move to picture shown, median of {len(move)}: {statistics.median(move):.2f} ms"
           f" (min {min(move):.2f}, max {max(move):.2f}; goal at most 5 ms)")
-    print(f"page: first picture after the request, cold, median of {len(first)}: "
-          f"{statistics.median(first):.0f} ms (min {min(first):.0f}, max {max(first):.0f};"
-          f" goal at most 300 ms)")
+    goals = {"new browser": 200, "running browser": 120, "second visit": 80}
+    for setting, (ones, firsts, timelines) in first.items():
+        one, picture = statistics.median(ones), statistics.median(firsts)
+        print(f"page: first picture, {setting}, median of {len(firsts)}: {picture:.0f} ms from the "
+              f"navigation's start (min {min(firsts):.0f}, max {max(firsts):.0f}); a one-line "
+              f"page's script {one:.0f} ms; the page's own share {picture - one:.0f} ms "
+              f"(goal at most {goals[setting]} ms)")
+        print(f"page:   its timeline, medians: " +
+              ", ".join(f"{step} {at:.0f}" for step, at in median_timeline(timelines)))
     print(f"page: a drag of 100 moves: {shown} pictures in {elapsed:.0f} ms, "
           f"{1000 * shown / elapsed:.0f} a second (goal at least 60)")
     for grid, durations in fine:

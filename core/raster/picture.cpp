@@ -2,6 +2,7 @@
 #include "core/raster/picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -52,13 +53,25 @@ void TPicture::RowAsXrgb(int y, uint32_t* pixels) const {
         pixels[x] = 0xFF000000u | uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0];
 }
 
+// A word at a time where words are little-endian (WebAssembly's, x86's): each pixel's three
+// bytes read as one word with the next byte (the next pixel's, the next row's or the padding's),
+// its blue and red swapped and the fourth byte made 255.
 void TPicture::RowAsRgba(int y, uint8_t* bytes) const {
     const uint8_t* pixel = Row(y);
-    for (int x = 0; x < PixelWidth; ++x, pixel += 3, bytes += 4) {
-        bytes[0] = pixel[2];
-        bytes[1] = pixel[1];
-        bytes[2] = pixel[0];
-        bytes[3] = 255;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int x = 0; x < PixelWidth; ++x, pixel += 3, bytes += 4) {
+            uint32_t word;
+            std::memcpy(&word, pixel, sizeof word);
+            word = 0xFF000000u | (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF);
+            std::memcpy(bytes, &word, sizeof word);
+        }
+    } else {
+        for (int x = 0; x < PixelWidth; ++x, pixel += 3, bytes += 4) {
+            bytes[0] = pixel[2];
+            bytes[1] = pixel[1];
+            bytes[2] = pixel[0];
+            bytes[3] = 255;
+        }
     }
 }
 

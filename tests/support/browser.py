@@ -2,6 +2,7 @@
 benchmark (python3-selenium with chromium-driver)."""
 import functools
 import http.server
+import sys
 import threading
 import time
 
@@ -11,14 +12,26 @@ from selenium.webdriver.chrome.service import Service
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    # The page's code as application/wasm whatever the machine's own table says: a browser
+    # compiles it as it arrives and keeps the compiled form only then.
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm"}
+
     def log_message(self, *arguments):
         pass
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    # A browser closed while its page loads drops its connections: nothing to report.
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
 
 
 def serve(folder):
     """Serves the folder on a free local port; the address of its index.html."""
     handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = QuietServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return f"http://127.0.0.1:{server.server_address[1]}/index.html"
 

@@ -1,6 +1,9 @@
 // The core on a page: its code, compiled once for the page and every worker, the page's own
-// instance of it, and the calls on plain bytes that the page and its embed make into it (the
-// texts, the drawing's choices, the objects a scene adds, its parameters, share links).
+// instance of it, the drawing workers, and the calls on plain bytes that the page and its embed
+// make into it (the texts, the drawing's choices, the objects a scene adds, its parameters,
+// share links). The page runs this script first of its own, after the core's factory and the
+// worker's code: the code's download and compilation and the first worker begin then, while
+// the rest of the page is set up.
 'use strict';
 
 const linperspCore = (() => {
@@ -40,8 +43,48 @@ const linperspCore = (() => {
 
     // The compiled code; the download and compilation begin at the first call.
     function code() {
-        if (!codePromise) codePromise = compileCode();
+        if (!codePromise) {
+            performance.mark('linpersp:code-asked');
+            codePromise = compileCode();
+            codePromise.then(() => performance.mark('linpersp:code-compiled'), () => {});
+        }
         return codePromise;
+    }
+
+    // A new drawing worker, made from the worker's function and the factory's text (a worker
+    // made from a Blob URL works from any server and from disk alike): the compiled code is
+    // posted to it as soon as there is one, and the requests posted meanwhile wait in order.
+    // What it posts before it is taken waits for its taker.
+    function newWorker() {
+        const source = `var _scriptDir = undefined;\nvar createLinpersp = ${createLinpersp.toString()};\n` +
+            `${linperspWorkerMain.toString()}\nlinperspWorkerMain(self, createLinpersp);\n`;
+        const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+        const worker = new Worker(url);
+        URL.revokeObjectURL(url);
+        const early = [];
+        worker.onmessage = (event) => early.push(event);
+        worker.onerror = (event) => {
+            event.preventDefault();
+            early.push(event);
+        };
+        code().then((module) => worker.postMessage({ type: 'code', module }));
+        return { worker, early };
+    }
+
+    // The first worker, made at once, for the picture to take; later ones as it asks.
+    let firstWorker = null;
+
+    // A drawing worker, its replies to receive(event) and its errors to failed(event).
+    function worker(receive, failed) {
+        const taken = firstWorker || newWorker();
+        firstWorker = null;
+        taken.worker.onmessage = receive;
+        taken.worker.onerror = (event) => {
+            event.preventDefault();
+            failed(event);
+        };
+        for (const event of taken.early) (event.type === 'error' ? failed : receive)(event);
+        return taken.worker;
     }
 
     // The emscripten factory's option that instantiates the compiled code.
@@ -193,8 +236,11 @@ const linperspCore = (() => {
         return result();
     }
 
+    code();
+    firstWorker = newWorker();
+
     return {
-        module: () => core, code, create, result, withBytes, tables, texts, setTexts, setChoices, choices, encodeObjects,
+        module: () => core, code, worker, create, result, withBytes, tables, texts, setTexts, setChoices, choices, encodeObjects,
         setObjects, objects, encodeParameters, parameters, setParameterValue, addParameter, textsForSize, readLink,
         linkFragment,
     };

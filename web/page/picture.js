@@ -44,18 +44,8 @@ const linperspPicture = (() => {
 
         // ---- The worker -----------------------------------------------------------------
 
-        async function startWorker() {
-            const source = `var _scriptDir = undefined;\nvar createLinpersp = ${createLinpersp.toString()};\n` +
-                `${linperspWorkerMain.toString()}\nlinperspWorkerMain(self, createLinpersp);\n`;
-            const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-            worker = new Worker(url);
-            URL.revokeObjectURL(url);
-            worker.onmessage = (event) => receive(event.data);
-            worker.onerror = (event) => {
-                event.preventDefault();
-                workerFailed(event.message);
-            };
-            worker.postMessage({ type: 'code', module: await linperspCore.code() });
+        function startWorker() {
+            worker = linperspCore.worker((event) => receive(event.data), (event) => workerFailed(event.message));
         }
 
         function receive(reply) {
@@ -407,8 +397,8 @@ const linperspPicture = (() => {
             });
         }
 
-        // The worker compiles its instance while the page compiles its own; the size is
-        // measured meanwhile.
+        // The worker (made when the page began to load) makes its instance while the page makes
+        // its own; the size is measured meanwhile.
         startWorker();
         observeSize();
         attachPointers();

@@ -1,6 +1,6 @@
-// The drawing worker. The page makes it from this function's text and the module's (a worker
-// made from a Blob URL works from any server and from disk alike); it owns one instance of the
-// core, draws what the page asks, and posts back the pixels, the message and the saved files.
+// The drawing worker. The page makes it from this function's text and the module's (core.js's
+// newWorker); it owns one instance of the core, draws what the page asks, and posts back the
+// pixels, the message and the saved files.
 'use strict';
 
 function linperspWorkerMain(scope, createLinpersp) {

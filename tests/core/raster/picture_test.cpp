@@ -121,4 +121,29 @@ TEST(PictureTest, KnowsWhetherItMayHoldAByte254) {
     }
 }
 
+// A row as a canvas takes it: red, green, blue and 255 for each pixel, the byte after each
+// pixel in the picture (the next pixel's, the next row's, the padding's) making no difference,
+// and nothing written past the row's Width() x 4 bytes.
+TEST(PictureTest, ARowAsRgbaIsEachPixelsRedGreenBlueAndOpaque) {
+    TPicture picture;
+    picture.PrepareImage(5, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            picture.SetPixel(x, y, {static_cast<uint8_t>(40 * x + y), static_cast<uint8_t>(254 - x),
+                                    static_cast<uint8_t>(y == 1 ? 0 : 255 - 7 * x)});
+    for (int y = 0; y < 2; ++y) {
+        std::vector<uint8_t> bytes(5 * 4 + 3, 77);
+        picture.RowAsRgba(y, bytes.data());
+        for (int x = 0; x < 5; ++x) {
+            const TColor colour = picture.PixelAt(x, y);
+            EXPECT_EQ(bytes[4 * x], colour.Red) << x << ", " << y;
+            EXPECT_EQ(bytes[4 * x + 1], colour.Green) << x << ", " << y;
+            EXPECT_EQ(bytes[4 * x + 2], colour.Blue) << x << ", " << y;
+            EXPECT_EQ(bytes[4 * x + 3], 255) << x << ", " << y;
+        }
+        EXPECT_EQ(bytes[20], 77);
+        EXPECT_EQ(bytes[22], 77);
+    }
+}
+
 } // namespace
