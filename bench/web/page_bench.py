@@ -218,6 +218,37 @@ def drag_rate(driver):
         }, 5);""")
 
 
+# The default torus with its tube's radius the parameter t, from 1 to 3.
+SLIDER_SCENE = ("fx=sin(r)*(4%2Bt*cos(s))&fy=cos(r)*(4%2Bt*cos(s))&fz=t*sin(s)"
+                "&param=t:2:1:3:0.01")
+
+
+def slider_rate(driver, url):
+    """The parameter's slider moved by 100 steps 5 ms apart, as a pointer drags it (each step
+    an input event): pictures shown a second while it moves."""
+    driver.get(f"{url}#{SLIDER_SCENE}")
+    wait_for(driver, COUNT)
+    wait_for(driver, IDLE)
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const range = document.getElementById('Parameter1-range');
+        const before = performance.getEntriesByName('linpersp:draw').length;
+        const began = performance.now();
+        let moves = 0;
+        const timer = setInterval(() => {
+            range.value = (1 + 0.02 * ++moves).toFixed(2);
+            range.dispatchEvent(new Event('input', {bubbles: true}));
+            if (moves < 100) return;
+            clearInterval(timer);
+            const wait = () => {
+                if (!document.getElementById('Stop').hidden) return setTimeout(wait, 1);
+                const shown = performance.getEntriesByName('linpersp:draw').length - before;
+                done([shown, performance.now() - began]);
+            };
+            wait();
+        }, 5);""")
+
+
 def transfer_size():
     sizes = {}
     for name in sorted(os.listdir(SITE)):
@@ -245,6 +276,7 @@ def main():
             shown, elapsed = drag_rate(driver)
             fine = fine_grid_times(driver)
             exact = exact_scene_times(driver, url)
+            slid, slid_elapsed = slider_rate(driver, url)
         finally:
             driver.quit()
     with tempfile.TemporaryDirectory() as folder:
@@ -267,6 +299,8 @@ def main():
               ", ".join(f"{step} {at:.0f}" for step, at in median_timeline(timelines)))
     print(f"page: a drag of 100 moves: {shown} pictures in {elapsed:.0f} ms, "
           f"{1000 * shown / elapsed:.0f} a second (goal at least 60)")
+    print(f"page: a parameter's slider moved by 100 steps: {slid} pictures in {slid_elapsed:.0f} "
+          f"ms, {1000 * slid / slid_elapsed:.0f} a second (goal at least 60)")
     for grid, durations in fine:
         print(f"page: Start at {grid}, median of {len(durations)}: "
               f"{statistics.median(durations):.0f} ms (min {min(durations):.0f}, "
