@@ -581,8 +581,8 @@ def check_faulty_formula(session):
 
 
 def check_box_content(session, box):
-    """The box is drawn (not one flat colour), has the keyboard focus, and its text, selected
-    by a triple click, is the compiler's message."""
+    """The box is drawn (not one flat colour), has the keyboard focus, and its first line,
+    selected by a triple click, is the compiler's message (the line under it says where)."""
     screen, checks = session.screen, session.checks
     width, height = screen.size(box)
     pixels = screen.capture(box, 0, 0, width, height)
@@ -597,15 +597,20 @@ def check_box_content(session, box):
     def message_selected():
         # The edit's text, selected by Ctrl+A before, may still be the selection for a while.
         selected[0] = screen.read_selection("PRIMARY", 1.0)
-        return selected[0] == FAULTY_MESSAGE
+        return first_line(selected[0]) == FAULTY_MESSAGE
 
     if band is not None:
         x, y = screen.origin(box)
         screen.triple_click(x + band[0], y + band[1])
         wait_for(message_selected, WINDOW_WAIT)
-    checks.report(selected[0] == FAULTY_MESSAGE,
+    checks.report(first_line(selected[0]) == FAULTY_MESSAGE,
                   f'the error box says "{FAULTY_MESSAGE}" (its text selected by a triple click)',
                   f"text line at {band}, selected {selected[0]!r}; see error-box.png")
+
+
+def first_line(text):
+    """A selected line without its line end; None stays None."""
+    return text if text is None else text.split("\n")[0]
 
 
 def top_text_line(pixels, width, height, darkest=100):
