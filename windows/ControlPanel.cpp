@@ -127,6 +127,8 @@ TControl_Panel::TControl_Panel(TMessageShower showMessage)
     Parameters_Window = std::make_unique<TParametersWindow>(*this);
     Menu = new TViewMenu(*this, *Draw3D);
     connect(Draw3D.get(), &TDraw3D::Closing, this, &TControl_Panel::ViewClosing);
+    // Esc stops the frames coming between two of them as well as during one.
+    connect(Draw3D.get(), &TDraw3D::EscapeKey, this, &TControl_Panel::FrameStopped);
     LastStart = Texts();
     Shown = LastStart;
 }
@@ -253,7 +255,7 @@ bool TControl_Panel::RunDrawing(TDrawingKind kind) {
             ShowSceneMessage(ShownAdded, outcome.Report.Source, outcome.Report.Message, false,
                              Shown, ShownValues);
         } else {
-            clean = !outcome.Report.Cancelled;
+            clean = !outcome.Report.Cancelled && !outcome.StopAsked;
         }
     });
     // The formula texts were views of this drawing's texts.

@@ -140,8 +140,8 @@ class TControl_Panel : public QWidget {
     void OptionsChanged();
     void ObjectsChanged();
     void ParametersChanged();
-    // A frame ended with a message, a fault or a stop (Esc): what asks for frames by itself
-    // stops asking.
+    // A frame ended with a message, a fault or a stop (Esc), or Esc came between two frames:
+    // what asks for frames by itself stops asking.
     void FrameStopped();
 
   protected:

@@ -99,6 +99,7 @@ TDrawingOutcome TDrawingRunner::Run(const TWork& work, bool repaints) {
     qApp->removeEventFilter(this);
     ShowWorkPicture();
     Active = false;
+    outcome.StopAsked = CancelAsked;
     return outcome;
 }
 

@@ -20,6 +20,7 @@ class TDraw3D;
 struct TDrawingOutcome {
     TDrawingReport Report;
     std::string Fault; // the text of the fault that ended it, with its full stop; "" for none
+    bool StopAsked = false; // Esc came while it ran, even too late to cut it short
 };
 
 class TDrawingRunner : public QObject {

@@ -168,6 +168,7 @@ void TDraw3D::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Equal: emit ZoomKey(1); break;
     case Qt::Key_Minus: emit ZoomKey(-1); break;
     case Qt::Key_Home: emit HomeKey(); break;
+    case Qt::Key_Escape: emit EscapeKey(); break;
     default: return QWidget::keyPressEvent(event);
     }
 }

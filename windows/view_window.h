@@ -64,6 +64,7 @@ class TDraw3D : public QWidget {
     void TurnKey(int horizontalSteps, int verticalSteps);
     void ZoomKey(int notches);
     void HomeKey();
+    void EscapeKey(); // between drawings: a drawing under way takes Esc itself
     void MenuRequested(QPoint globalPosition);
     void Closing();
 
