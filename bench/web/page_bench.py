@@ -191,9 +191,15 @@ def median_timeline(timelines):
     return sorted(medians.items(), key=lambda item: item[1])
 
 
+# whenIdle(then): calls then once the page draws no more (its Stop button hidden again).
+WHEN_IDLE = """
+    const whenIdle = (then) => document.getElementById('Stop').hidden ? then()
+                                                                       : setTimeout(() => whenIdle(then), 1);"""
+
+
 def drag_rate(driver):
     """100 pointer moves 5 ms apart, as a fast drag delivers them: pictures shown a second."""
-    return driver.execute_async_script("""
+    return driver.execute_async_script(WHEN_IDLE + """
         const done = arguments[arguments.length - 1];
         const canvas = document.getElementById('picture');
         const box = canvas.getBoundingClientRect();
@@ -209,12 +215,8 @@ def drag_rate(driver):
             if (moves < 100) return;
             clearInterval(timer);
             canvas.dispatchEvent(event('pointerup', moves));
-            const wait = () => {
-                if (!document.getElementById('Stop').hidden) return setTimeout(wait, 1);
-                const shown = performance.getEntriesByName('linpersp:draw').length - before;
-                done([shown, performance.now() - began]);
-            };
-            wait();
+            whenIdle(() => done([performance.getEntriesByName('linpersp:draw').length - before,
+                                 performance.now() - began]));
         }, 5);""")
 
 
@@ -229,7 +231,7 @@ def slider_rate(driver, url):
     driver.get(f"{url}#{SLIDER_SCENE}")
     wait_for(driver, COUNT)
     wait_for(driver, IDLE)
-    return driver.execute_async_script("""
+    return driver.execute_async_script(WHEN_IDLE + """
         const done = arguments[arguments.length - 1];
         const range = document.getElementById('Parameter1-range');
         const before = performance.getEntriesByName('linpersp:draw').length;
@@ -240,12 +242,8 @@ def slider_rate(driver, url):
             range.dispatchEvent(new Event('input', {bubbles: true}));
             if (moves < 100) return;
             clearInterval(timer);
-            const wait = () => {
-                if (!document.getElementById('Stop').hidden) return setTimeout(wait, 1);
-                const shown = performance.getEntriesByName('linpersp:draw').length - before;
-                done([shown, performance.now() - began]);
-            };
-            wait();
+            whenIdle(() => done([performance.getEntriesByName('linpersp:draw').length - before,
+                                 performance.now() - began]));
         }, 5);""")
 
 
@@ -295,7 +293,7 @@ def main():
               f"navigation's start (min {min(firsts):.0f}, max {max(firsts):.0f}); a one-line "
               f"page's script {one:.0f} ms; the page's own share {picture - one:.0f} ms "
               f"(goal at most {goals[setting]} ms)")
-        print(f"page:   its timeline, medians: " +
+        print("page:   its timeline, medians: " +
               ", ".join(f"{step} {at:.0f}" for step, at in median_timeline(timelines)))
     print(f"page: a drag of 100 moves: {shown} pictures in {elapsed:.0f} ms, "
           f"{1000 * shown / elapsed:.0f} a second (goal at least 60)")

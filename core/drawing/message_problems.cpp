@@ -11,13 +11,13 @@ bool IsFormulaMessage(std::string_view message) {
            message == MsgBadExpression;
 }
 
-// The panel's formulas with the names the panel gives them.
-struct TPanelFormula {
-    TEdit Edit;
-    std::string_view Label;
-};
-constexpr TPanelFormula PanelFormulas[] = {
-    {TEdit::RovX, "x(r,s)"}, {TEdit::RovY, "y(r,s)"}, {TEdit::RovZ, "z(r,s)"}};
+// The name of the panel's formula in messages: that of the same field of an added surface.
+std::string_view PanelFormulaLabel(TEdit edit) {
+    const std::string_view option = InputFields[static_cast<size_t>(edit)].Option;
+    return ObjectFields(TObjectKind::Surface)[static_cast<size_t>(
+                                                  *FindObjectField(TObjectKind::Surface, option))]
+        .Label;
+}
 
 } // namespace
 
@@ -26,8 +26,8 @@ std::string MessageProblemLine(std::string_view message, const TMessageSource& s
                                TFormulaParameters parameters) {
     if (!IsFormulaMessage(message)) return {};
     if (source.Object <= 0) {
-        for (const TPanelFormula& formula : PanelFormulas) {
-            const std::string line = FormulaProblemLine(formula.Label, texts[formula.Edit], parameters);
+        for (const TEdit edit : {TEdit::RovX, TEdit::RovY, TEdit::RovZ}) {
+            const std::string line = FormulaProblemLine(PanelFormulaLabel(edit), texts[edit], parameters);
             if (!line.empty()) return line;
         }
         return {};

@@ -367,6 +367,16 @@ std::string_view CompileTokens(std::string_view tokens, TRpnProgram& program,
 
 } // namespace
 
+bool IsValueToken(uint8_t token) {
+    return Is(token, ClassVariable) || token == 'P' ||
+           (token >= FirstParameterToken &&
+            token < FirstParameterToken + ParameterTableLimits.MaxParameters);
+}
+
+bool IsBinaryOperatorToken(uint8_t token) {
+    return Is(token, ClassOperator);
+}
+
 std::string EncodeFormula(std::string_view formula) {
     std::string tokens(formula.size(), '\0');
     size_t length = 0;

@@ -18,6 +18,13 @@ std::string EncodeFormula(std::string_view formula);
 // bytes, which no other token is and no formula's text passes the filter with.
 constexpr uint8_t FirstParameterToken = 1;
 
+// Whether a token byte stands for a value of its own: a variable (k, n, r, s, t, x, y, z), pi
+// or a parameter.
+bool IsValueToken(uint8_t token);
+
+// Whether a token byte (or a program's tag) is one of the binary operators + - * / ^.
+bool IsBinaryOperatorToken(uint8_t token);
+
 // Why EncodeFormula refuses a formula: it is empty; a character outside the language (a blank,
 // "#", any byte from 128 up); a word that is no function directly followed by "(", no
 // variable, not pi and no parameter; an operator followed by an operator or ")"; a point not

@@ -133,15 +133,6 @@ TFormulaProblem RefusalProblem(std::string_view formula, const TEncodeTrace& tra
 bool IsNumberToken(char token) {
     return IsDigit(token) || token == '.';
 }
-bool IsValueToken(uint8_t token) {
-    return token == 'K' || token == 'N' || token == 'R' || token == 'S' || token == 'T' ||
-           token == 'X' || token == 'Y' || token == 'Z' || token == 'P' ||
-           (token >= FirstParameterToken &&
-            token < FirstParameterToken + ParameterTableLimits.MaxParameters);
-}
-bool IsBinaryOperator(uint8_t token) {
-    return token == '+' || token == '-' || token == '*' || token == '/' || token == '^';
-}
 
 // A number of the token string from its first token to before end: more than one point, or
 // too large for a double.
@@ -224,7 +215,7 @@ std::optional<TFormulaProblem> TokenProblem(std::string_view formula, std::strin
             valueDue = false;
         } else if (IsValueToken(token)) {
             valueDue = false;
-        } else if (IsBinaryOperator(token)) {
+        } else if (IsBinaryOperatorToken(token)) {
             if (valueDue) return TFormulaProblem{at, Quoted(PartAt(formula, at)) + " has no value before it"};
             valueDue = true;
         }
@@ -244,7 +235,7 @@ bool IsWellFormed(const TRpnProgram& program) {
     int depth = 0;
     for (const TRpnItem& item : program) {
         if (item.Tag == '%') break;
-        if (IsBinaryOperator(item.Tag)) {
+        if (IsBinaryOperatorToken(item.Tag)) {
             if (depth < 2) return false;
             --depth;
         } else if (const TFormulaFunction* function = FunctionOfToken(item.Tag)) {

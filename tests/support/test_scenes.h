@@ -105,3 +105,13 @@ inline void DrawTestScene(const TTestScene& scene, TSceneSampling& sampling, TPi
     if (resample) DrawScene(inputs, sampling, picture, host, report);
     else DrawSceneView(inputs, sampling, picture, host, report);
 }
+
+// A scene file of a torus whose tube has the radius t and whose curve climbs by t: the panel's
+// surface and an added object both read the parameter.
+inline constexpr char TubeScene[] = "x1 = -6\nx2 = 6\ny1 = -6\ny2 = 6.00\n"
+                                    "r1 = 0\nr2 = 6.2832\ns1 = 0\ns2 = 6.2832\n"
+                                    "fx = sin(r)*(4+t*cos(s))\nfy = cos(r)*(4+t*cos(s))\n"
+                                    "fz = t*sin(s)\n"
+                                    "alpha = 30\nbeta = 30\ndistance = 25\n"
+                                    "param = t 1.5 0.5 3\n"
+                                    "[curve]\nfx = 5*cos(r)\nfy = 5*sin(r)\nfz = t*r/3\n";

@@ -25,6 +25,7 @@
 #include "core/command/render_run.h"
 #include "core/drawing/examples.h"
 #include "core/formula/formula_parameters.h"
+#include "tests/support/test_scenes.h"
 #include "windows/ControlPanel.h"
 #include "windows/command_line.h"
 #include "windows/parameters_window.h"
@@ -32,15 +33,6 @@
 #include "windows/view_window.h"
 
 namespace {
-
-// A torus whose tube has the radius t and whose curve climbs by t: the panel's surface and an
-// added object both read the parameter.
-const char TubeScene[] = "x1 = -6\nx2 = 6\ny1 = -6\ny2 = 6.00\n"
-                         "r1 = 0\nr2 = 6.2832\ns1 = 0\ns2 = 6.2832\n"
-                         "fx = sin(r)*(4+t*cos(s))\nfy = cos(r)*(4+t*cos(s))\nfz = t*sin(s)\n"
-                         "alpha = 30\nbeta = 30\ndistance = 25\n"
-                         "param = t 1.5 0.5 3\n"
-                         "[curve]\nfx = 5*cos(r)\nfy = 5*sin(r)\nfz = t*r/3\n";
 
 // The picture as a PPM file holds it: the header, then red, green, blue for each pixel.
 QByteArray AsPpm(const TPicture& picture) {

@@ -240,7 +240,7 @@ const linperspCore = (() => {
     firstWorker = newWorker();
 
     return {
-        module: () => core, code, worker, create, result, withBytes, tables, texts, setTexts, setChoices, choices, encodeObjects,
+        module: () => core, worker, create, result, withBytes, tables, texts, setTexts, setChoices, choices, encodeObjects,
         setObjects, objects, encodeParameters, parameters, setParameterValue, addParameter, textsForSize, readLink,
         linkFragment,
     };

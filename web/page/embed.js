@@ -85,6 +85,5 @@
         window.addEventListener('hashchange', openLink);
     }
 
-    linperspCore.code(); // the download and compilation begin before anything else
-    main();
+    main(); // the code's download and compilation began when core.js ran
 })();

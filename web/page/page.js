@@ -453,15 +453,7 @@
         const parameters = linperspCore.parameters();
         parameterRows = parameters.map(parameterRow);
         byId('ParameterList').replaceChildren(...parameterRows.map((row) => row.row));
-        const select = byId('PlayParameter');
-        const chosen = select.value;
-        select.replaceChildren(...parameters.map((parameter, index) => {
-            const option = document.createElement('option');
-            option.value = String(index);
-            option.textContent = parameter.name;
-            return option;
-        }));
-        if (chosen && Number(chosen) < parameters.length) select.value = chosen;
+        offerParameters(byId('PlayParameter'), parameters);
         byId('Play').hidden = parameters.length === 0;
         if (!byId('AnimationForm').hidden) offerAnimationParameters();
     }
@@ -665,8 +657,13 @@
 
     // The scene's parameters offered, the one chosen kept where it still is one.
     function offerAnimationParameters() {
-        const parameters = linperspCore.parameters();
-        const select = byId('AnimationParameter');
+        if (!offerParameters(byId('AnimationParameter'), linperspCore.parameters()))
+            showAnimationRange();
+    }
+
+    // The parameters' names as the choices of a select, the one chosen kept where it still is
+    // one: whether it was.
+    function offerParameters(select, parameters) {
         const chosen = select.value;
         select.replaceChildren(...parameters.map((parameter, index) => {
             const option = document.createElement('option');
@@ -674,8 +671,9 @@
             option.textContent = parameter.name;
             return option;
         }));
-        if (chosen && Number(chosen) < parameters.length) select.value = chosen;
-        else showAnimationRange();
+        const kept = Boolean(chosen) && Number(chosen) < parameters.length;
+        if (kept) select.value = chosen;
+        return kept;
     }
 
     // FROM and TO at the chosen parameter's minimum and maximum.
@@ -1061,6 +1059,5 @@
         start(!openLink());
     }
 
-    linperspCore.code(); // the download and compilation begin before anything else
-    main();
+    main(); // the code's download and compilation began when core.js ran
 })();
