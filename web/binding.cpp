@@ -37,6 +37,7 @@
 #include "core/output/picture_output.h"
 #include "core/output/raster_files.h"
 #include "core/output/surface_files.h"
+#include "core/raster/rgba_picture.h"
 #include "core/scene/scene_file.h"
 #include "core/scene/share_link.h"
 
@@ -79,9 +80,7 @@ TSceneSampling Sampling;
 TPicture Picture;
 // The last picture handed to the page (a drawing's, or a frame of a video under way), as a
 // canvas takes its pixels.
-std::vector<uint8_t> Rgba;
-int RgbaWidth = 0;
-int RgbaHeight = 0;
+TRgbaPicture Rgba;
 
 int SetResult(std::string text) {
     std::free(ResultFile);
@@ -441,16 +440,6 @@ int FormulaThatFails(std::string_view message) {
     return -1;
 }
 
-// The picture as rows of red, green, blue and opaque alpha bytes, as a canvas takes them.
-void ConvertToRgba(const TPicture& picture = Picture) {
-    const size_t rowBytes = static_cast<size_t>(picture.Width()) * 4;
-    Rgba.resize(rowBytes * picture.Height());
-    for (int y = 0; y < picture.Height(); ++y)
-        picture.RowAsRgba(y, Rgba.data() + rowBytes * y);
-    RgbaWidth = picture.Width();
-    RgbaHeight = picture.Height();
-}
-
 // An animation under way, frame by frame (lp_animation_begin, lp_animation_frame and, for a
 // GIF, lp_animation_end): the scene as it was at its beginning, the parameter it moves, and the
 // GIF growing in memory, or for the page's own video recorder each frame's pixels.
@@ -548,8 +537,8 @@ class TWorkerHost : public TDrawingHost {
         const double now = emscripten_get_now();
         if (now - Shown < RepaintInterval) return;
         Shown = now;
-        ConvertToRgba();
-        PostRepaint(Rgba.data(), Picture.Width(), Picture.Height());
+        Rgba.Update(Picture);
+        PostRepaint(Rgba.Bytes(), Rgba.Width(), Rgba.Height());
     }
     void ShowError(std::string_view) override {}
 
@@ -895,22 +884,22 @@ EMSCRIPTEN_KEEPALIVE int lp_draw(int start, int width, int height) {
         SetResult(std::string(MsgOutOfMemory));
         return DrawingOutOfMemory;
     }
-    ConvertToRgba();
+    Rgba.Update(Picture);
     SetResult(std::move(message));
     return status;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* lp_pixels() {
-    return Rgba.data();
+    return Rgba.Bytes();
 }
 
 // The size of the pixels in lp_pixels.
 EMSCRIPTEN_KEEPALIVE int lp_picture_width() {
-    return RgbaWidth;
+    return Rgba.Width();
 }
 
 EMSCRIPTEN_KEEPALIVE int lp_picture_height() {
-    return RgbaHeight;
+    return Rgba.Height();
 }
 
 // What the last drawing's message or lp_check_objects's refusal is about: the object (0 the
@@ -1061,7 +1050,7 @@ EMSCRIPTEN_KEEPALIVE int lp_animation_frame(int frame) {
         if (!end.Message.empty())
             message = SceneMessage(animation.Objects, end.Report.Source, end.Message);
         else if (!animation.WritesGif)
-            ConvertToRgba(animation.Picture);
+            Rgba.Update(animation.Picture);
         else if (!IndexPicture(animation.Picture, DrawingColours, animation.Frame))
             message = "a frame has more than 256 colours";
         else if (!animation.Gif.AddFrame(animation.Frame))

@@ -6,9 +6,18 @@
 #include <cstddef>
 #include <cstring>
 
+void TPicture::SetSize(int width, int height) {
+    width = std::clamp(width, 0, MaxPictureSide);
+    height = std::clamp(height, 0, MaxPictureSide);
+    if (width == PixelWidth && height == PixelHeight) return;
+    PixelWidth = width;
+    PixelHeight = height;
+    Cleared.reset();
+    Written = {0, PixelHeight - 1};
+}
+
 void TPicture::Resize(int width, int height) {
-    PixelWidth = std::clamp(width, 0, MaxPictureSide);
-    PixelHeight = std::clamp(height, 0, MaxPictureSide);
+    SetSize(width, height);
     const size_t bytes = static_cast<size_t>(BytesPerLine()) * PixelHeight;
     // A vector that shrinks keeps its memory: only growing beyond it allocates.
     if (Pixels.size() < bytes + PicturePadding) Pixels.resize(bytes + PicturePadding);
@@ -21,16 +30,24 @@ void TPicture::PrepareImage(int width, int height) {
     const size_t bytes = static_cast<size_t>(BytesPerLine()) * PixelHeight;
     std::fill(Pixels.begin(), Pixels.begin() + static_cast<std::ptrdiff_t>(bytes), 255);
     MayHold254 = false;
+    Cleared = TColor{255, 255, 255};
+    Written = {};
 }
 
 void TPicture::ClearImage(TColor colour) {
     if (PixelWidth == 0 || PixelHeight == 0) return;
+    // The rows that do not hold the colour already.
+    const TRowSpan rows = Cleared == colour ? Written : TRowSpan{0, PixelHeight - 1};
+    Cleared = colour;
+    Written = {};
+    MayHold254 = HasByte254(colour); // every row holds the colour alone
+    if (rows.Empty()) return;
     const TPixelPattern pattern(colour);
-    MayHold254 = false; // every byte is written anew; the run sets it back for such a colour
-    FillRun(0, 0, PixelWidth - 1, pattern);
+    uint8_t* const first = Pixels.data() + static_cast<size_t>(rows.First) * BytesPerLine();
+    pattern.Fill(first, 0, PixelWidth - 1);
     // Every other row is a copy of the first one.
-    for (int y = 1; y < PixelHeight; ++y)
-        std::memcpy(Pixels.data() + static_cast<size_t>(y) * BytesPerLine(), Pixels.data(),
+    for (int y = rows.First + 1; y <= rows.Last; ++y)
+        std::memcpy(Pixels.data() + static_cast<size_t>(y) * BytesPerLine(), first,
                     static_cast<size_t>(BytesPerLine()));
 }
 
@@ -40,6 +57,7 @@ void TPicture::SetPixel(int x, int y, TColor colour) {
     pixel[1] = colour.Green;
     pixel[2] = colour.Red;
     MayHold254 = MayHold254 || HasByte254(colour);
+    Written.Add(y, y);
 }
 
 TColor TPicture::PixelAt(int x, int y) const {
@@ -79,4 +97,6 @@ void TPicture::CopyRows(const TPicture& from, int first, int last) {
     const size_t begin = static_cast<size_t>(first) * BytesPerLine();
     const size_t end = static_cast<size_t>(last + 1) * BytesPerLine();
     std::memcpy(Pixels.data() + begin, from.Pixels.data() + begin, end - begin);
+    MayHold254 = MayHold254 || from.MayHold254;
+    Written.Add(first, last);
 }

@@ -3,10 +3,12 @@
 // three bytes stand in memory order blue, green, red.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 // The view window's picture.
@@ -28,6 +30,26 @@ struct TColor {
     uint8_t Blue = 0;
 
     bool operator==(const TColor&) const = default;
+};
+
+// The rows first to last (inclusive) of a picture; none when first > last.
+struct TRowSpan {
+    int First = 0;
+    int Last = -1;
+
+    bool Empty() const { return First > Last; }
+    // The smallest span that holds this one and the rows first to last (none when first > last).
+    void Add(int first, int last) {
+        if (first > last) return;
+        if (Empty()) {
+            First = first;
+            Last = last;
+        } else {
+            First = std::min(First, first);
+            Last = std::max(Last, last);
+        }
+    }
+    bool operator==(const TRowSpan&) const = default;
 };
 
 // Whether one of the colour's bytes is 254, the byte of the colour that the triangle fill
@@ -98,8 +120,15 @@ class TPicture {
     // left for a drawing, which clears it first.
     void Resize(int width, int height);
 
-    // Sets every pixel to the colour, row by row.
+    // Sets every pixel to the colour, row by row: where the picture was cleared to the same
+    // colour before, only the rows written since.
     void ClearImage(TColor colour);
+
+    // The colour that the picture was last cleared to, and the rows written since: every row
+    // outside them holds that colour in each pixel. None before a clear (or after a change of
+    // size), and then every row counts as written.
+    std::optional<TColor> ClearedColour() const { return Cleared; }
+    TRowSpan WrittenRows() const { return Written; }
 
     int Width() const { return PixelWidth; }
     int Height() const { return PixelHeight; }
@@ -114,6 +143,7 @@ class TPicture {
     void FillRun(int y, int first, int last, const TPixelPattern& pattern) {
         pattern.Fill(Pixels.data() + static_cast<std::size_t>(y) * BytesPerLine(), first, last);
         MayHold254 = MayHold254 || pattern.HasByte254();
+        Written.Add(y, y);
     }
 
     // Sets the runs of rows first to last: row y from column low(y) to high(y) (inclusive,
@@ -125,6 +155,7 @@ class TPicture {
         for (int y = first; y <= last; ++y, row += bytesPerLine)
             pattern.Fill(row, low(y), high(y));
         MayHold254 = MayHold254 || pattern.HasByte254();
+        Written.Add(first, last);
     }
 
     // Sets pixels one at a time to the colour: trace(set) calls set(y, x) for each, all inside
@@ -136,13 +167,18 @@ class TPicture {
         const uint8_t blue = colour.Blue;
         const uint8_t green = colour.Green;
         const uint8_t red = colour.Red;
-        trace([=](int y, int x) {
+        int top = PixelHeight;
+        int bottom = -1;
+        trace([=, &top, &bottom](int y, int x) {
             uint8_t* const pixel = pixels + static_cast<std::size_t>(y) * bytesPerLine + 3 * x;
             pixel[0] = blue;
             pixel[1] = green;
             pixel[2] = red;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         });
         MayHold254 = MayHold254 || ::HasByte254(colour);
+        Written.Add(top, bottom);
     }
 
     // False only when no byte of the picture's rows is 254: then no pixel has the colour that
@@ -170,8 +206,13 @@ class TPicture {
     void CopyRows(const TPicture& from, int first, int last);
 
   private:
+    // Sets the picture's size; a new one leaves the rows' colours unknown.
+    void SetSize(int width, int height);
+
     std::vector<uint8_t> Pixels;
     int PixelWidth = 0;
     int PixelHeight = 0;
     bool MayHold254 = false;
+    std::optional<TColor> Cleared;
+    TRowSpan Written;
 };

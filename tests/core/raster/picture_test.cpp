@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "core/raster/raster.h"
 
 namespace {
 
@@ -119,6 +123,59 @@ TEST(PictureTest, KnowsWhetherItMayHoldAByte254) {
         picture.PrepareImage(6, 4);
         EXPECT_FALSE(picture.MayHoldByte254());
     }
+}
+
+// A clear rewrites only the rows written since the last clear to the same colour: after every
+// kind of write, clearing again must leave every pixel of the picture that colour, and the rows
+// written are known until then.
+TEST(PictureTest, ClearingAgainRestoresEveryRowWrittenSince) {
+    const TColor background{255, 255, 230};
+    const TColor paint{10, 20, 30};
+    struct TWrite {
+        std::string Name;
+        std::function<void(TPicture&)> Draw;
+        TRowSpan Rows;
+    };
+    const std::vector<TWrite> writes = {
+        {"a pixel", [&](TPicture& p) { p.SetPixel(3, 7, paint); }, {7, 7}},
+        {"a run", [&](TPicture& p) { p.FillRun(0, 0, 11, TPixelPattern(paint)); }, {0, 0}},
+        {"runs", [&](TPicture& p) {
+             p.FillRuns(2, 9, TPixelPattern(paint), [](int) { return 0; }, [](int) { return 11; });
+         }, {2, 9}},
+        {"a line", [&](TPicture& p) { DrawLine(p, {11, 9}, {0, 4}, paint); }, {4, 9}},
+        {"a triangle", [&](TPicture& p) { FillTriangle(p, {1, 1}, {10, 3}, {4, 6}, paint); }, {1, 6}},
+        {"a triangle in a picture with 254s", [&](TPicture& p) {
+             p.SetPixel(0, 8, {254, 0, 0});
+             FillTriangle(p, {1, 2}, {10, 3}, {4, 5}, paint);
+         }, {2, 8}},
+        {"rows copied", [&](TPicture& p) {
+             TPicture source;
+             source.PrepareImage(12, 10);
+             p.CopyRows(source, 8, 9);
+         }, {8, 9}},
+    };
+    for (const TWrite& write : writes) {
+        SCOPED_TRACE(write.Name);
+        TPicture picture;
+        picture.PrepareImage(12, 10);
+        EXPECT_EQ(picture.ClearedColour(), (TColor{255, 255, 255}));
+        picture.ClearImage(background);
+        EXPECT_TRUE(picture.WrittenRows().Empty());
+        write.Draw(picture);
+        EXPECT_EQ(picture.WrittenRows(), write.Rows);
+        picture.ClearImage(background);
+        EXPECT_TRUE(picture.WrittenRows().Empty());
+        EXPECT_FALSE(picture.MayHoldByte254());
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(picture.PixelAt(x, y), background) << x << ", " << y;
+    }
+    // Another size: every row counts as written until the picture is cleared.
+    TPicture picture;
+    picture.PrepareImage(12, 10);
+    picture.Resize(5, 4);
+    EXPECT_FALSE(picture.ClearedColour().has_value());
+    EXPECT_EQ(picture.WrittenRows(), (TRowSpan{0, 3}));
 }
 
 // A row as a canvas takes it: red, green, blue and 255 for each pixel, the byte after each

@@ -1,0 +1,23 @@
+// Converting a picture's rows for a canvas, those alone that may have changed.
+#include "core/raster/rgba_picture.h"
+
+#include <cstddef>
+
+TRowSpan TRgbaPicture::Update(const TPicture& picture) {
+    const bool sameBackground = picture.Width() == PixelWidth && picture.Height() == PixelHeight &&
+                                Cleared && picture.ClearedColour() == Cleared;
+    TRowSpan rows = picture.WrittenRows();
+    if (sameBackground)
+        rows.Add(Written.First, Written.Last);
+    else
+        rows = {0, picture.Height() - 1};
+    PixelWidth = picture.Width();
+    PixelHeight = picture.Height();
+    Cleared = picture.ClearedColour();
+    Written = picture.WrittenRows();
+    const size_t rowBytes = static_cast<size_t>(PixelWidth) * 4;
+    Pixels.resize(rowBytes * static_cast<size_t>(PixelHeight));
+    for (int y = rows.First; y <= rows.Last; ++y)
+        picture.RowAsRgba(y, Pixels.data() + rowBytes * static_cast<size_t>(y));
+    return rows;
+}

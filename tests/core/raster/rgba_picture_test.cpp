@@ -1,0 +1,108 @@
+// A picture's RGBA copy, brought up to date row by row: after any sequence of pictures it is
+// the whole conversion of the last one, and it converts no more rows than may have changed.
+#include "core/raster/rgba_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/raster/raster.h"
+
+namespace {
+
+constexpr TColor Background{255, 255, 230};
+constexpr TColor Other{10, 20, 30};
+
+// Every row of the picture, converted on its own.
+std::vector<uint8_t> WholeConversion(const TPicture& picture) {
+    const size_t rowBytes = static_cast<size_t>(picture.Width()) * 4;
+    std::vector<uint8_t> bytes(rowBytes * static_cast<size_t>(picture.Height()));
+    for (int y = 0; y < picture.Height(); ++y)
+        picture.RowAsRgba(y, bytes.data() + rowBytes * static_cast<size_t>(y));
+    return bytes;
+}
+
+void ExpectWholeConversion(const TRgbaPicture& rgba, const TPicture& picture) {
+    ASSERT_EQ(rgba.Width(), picture.Width());
+    ASSERT_EQ(rgba.Height(), picture.Height());
+    const std::vector<uint8_t> whole = WholeConversion(picture);
+    EXPECT_EQ(std::vector<uint8_t>(rgba.Bytes(), rgba.Bytes() + whole.size()), whole);
+}
+
+struct TStep {
+    std::string Name;
+    std::function<void(TPicture&)> Draw;
+    TRowSpan Converted; // the rows the update converts after this step
+};
+
+// One copy follows one picture through clears, every kind of write and changes of size and
+// background; after each step it must equal the whole conversion, converting just the rows
+// that this picture or the one before wrote since their common clear.
+TEST(RgbaPictureTest, FollowsEveryPictureConvertingOnlyTheRowsThatMayDiffer) {
+    const TPixelPattern paint(Other);
+    const std::vector<TStep> steps = {
+        {"first picture: all rows", [](TPicture& p) { p.PrepareImage(40, 30); p.ClearImage(Background); }, {0, 29}},
+        {"a run in row 5", [&](TPicture& p) { p.ClearImage(Background); p.FillRun(5, 2, 9, paint); }, {5, 5}},
+        {"a line over rows 10 to 20", [](TPicture& p) {
+             p.ClearImage(Background);
+             DrawLine(p, {3, 10}, {30, 20}, Other);
+         }, {5, 20}},
+        {"a triangle over rows 12 to 25", [](TPicture& p) {
+             p.ClearImage(Background);
+             FillTriangle(p, {5, 12}, {35, 18}, {12, 25}, Other);
+         }, {10, 25}},
+        {"a pixel in row 2", [](TPicture& p) { p.ClearImage(Background); p.SetPixel(39, 2, Other); }, {2, 25}},
+        {"nothing drawn", [](TPicture& p) { p.ClearImage(Background); }, {2, 2}},
+        {"nothing drawn again: no row", [](TPicture& p) { p.ClearImage(Background); }, {}},
+        {"rows 0 to 3 copied", [](TPicture& p) {
+             TPicture source;
+             source.PrepareImage(40, 30);
+             source.SetPixel(1, 1, Other);
+             p.ClearImage(Background);
+             p.CopyRows(source, 0, 3);
+         }, {0, 3}},
+        {"another background: all rows", [](TPicture& p) { p.ClearImage(Other); }, {0, 29}},
+        {"white again by PrepareImage: all rows", [](TPicture& p) { p.PrepareImage(40, 30); }, {0, 29}},
+        {"runs over rows 7 to 8 on white", [&](TPicture& p) {
+             p.FillRuns(7, 8, paint, [](int) { return 1; }, [](int y) { return y; });
+         }, {7, 8}},
+        {"another size, never cleared: all rows", [](TPicture& p) { p.Resize(25, 12); }, {0, 11}},
+        {"cleared at that size: all rows", [](TPicture& p) { p.ClearImage(Background); }, {0, 11}},
+        {"the same size kept by Resize", [](TPicture& p) {
+             p.Resize(25, 12);
+             p.ClearImage(Background);
+             p.SetPixel(0, 11, Other);
+         }, {11, 11}},
+    };
+    TPicture picture;
+    TRgbaPicture rgba;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Draw(picture);
+        EXPECT_EQ(rgba.Update(picture), step.Converted);
+        ExpectWholeConversion(rgba, picture);
+    }
+}
+
+// Two pictures of the same size and background take turns: the copy of either is always the
+// other's rows brought up to date, whichever was converted last.
+TEST(RgbaPictureTest, TwoPicturesInTurnEachConvertedWhole) {
+    TPicture a, b;
+    a.PrepareImage(20, 20);
+    b.PrepareImage(20, 20);
+    a.ClearImage(Background);
+    b.ClearImage(Background);
+    FillTriangle(a, {1, 1}, {18, 4}, {3, 8}, Other);
+    DrawLine(b, {0, 12}, {19, 17}, Other);
+    TRgbaPicture rgba;
+    for (int turn = 0; turn < 4; ++turn) {
+        const TPicture& picture = turn % 2 == 0 ? a : b;
+        rgba.Update(picture);
+        ExpectWholeConversion(rgba, picture);
+    }
+}
+
+} // namespace
