@@ -902,6 +902,21 @@ EMSCRIPTEN_KEEPALIVE int lp_picture_height() {
     return Rgba.Height();
 }
 
+// The version of the pixels in lp_pixels (each new picture a new one), and the rows that
+// changed since an earlier version, first to last (all for a version not known): a copy of
+// that version needs those rows alone.
+EMSCRIPTEN_KEEPALIVE unsigned lp_pixels_version() {
+    return Rgba.Version();
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_rows_changed_first(unsigned version) {
+    return Rgba.ChangedSince(version).First;
+}
+
+EMSCRIPTEN_KEEPALIVE int lp_rows_changed_last(unsigned version) {
+    return Rgba.ChangedSince(version).Last;
+}
+
 // What the last drawing's message or lp_check_objects's refusal is about: the object (0 the
 // panel's surface, k the added object k - 1) and its field (for the panel an edit: a malformed
 // number, a formula that does not compile; for an object the place in its kind's table), or -1.

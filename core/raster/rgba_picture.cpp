@@ -19,5 +19,18 @@ TRowSpan TRgbaPicture::Update(const TPicture& picture) {
     Pixels.resize(rowBytes * static_cast<size_t>(PixelHeight));
     for (int y = rows.First; y <= rows.Last; ++y)
         picture.RowAsRgba(y, Pixels.data() + rowBytes * static_cast<size_t>(y));
+    ++Updates;
+    Converted[Updates % Remembered] = rows;
+    return rows;
+}
+
+TRowSpan TRgbaPicture::ChangedSince(uint32_t version) const {
+    if (version == 0 || version > Updates || Updates - version >= Remembered)
+        return {0, PixelHeight - 1};
+    TRowSpan rows;
+    for (uint32_t later = version + 1; later <= Updates; ++later) {
+        const TRowSpan& converted = Converted[later % Remembered];
+        rows.Add(converted.First, converted.Last);
+    }
     return rows;
 }

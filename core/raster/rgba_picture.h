@@ -1,7 +1,10 @@
 // A picture as a canvas takes its pixels: rows of red, green, blue and opaque alpha bytes,
 // brought up to date with a picture by converting only the rows in which the two may differ.
+// Each update is a new version, so that a copy of an earlier one (a canvas, a buffer handed
+// on) can be brought up to date the same way.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,6 +18,14 @@ class TRgbaPicture {
     // at the same size, else all.
     TRowSpan Update(const TPicture& picture);
 
+    // The updates so far: 0 before the first.
+    uint32_t Version() const { return Updates; }
+
+    // The rows that may differ between these bytes and a copy of them as they were at the
+    // version: none for this one, all for a version not known (0, a later one, or one too
+    // many updates ago).
+    TRowSpan ChangedSince(uint32_t version) const;
+
     int Width() const { return PixelWidth; }
     int Height() const { return PixelHeight; }
     // Height() rows of Width() x 4 bytes.
@@ -27,4 +38,8 @@ class TRgbaPicture {
     // As the picture last converted had them: every row outside Written holds Cleared.
     std::optional<TColor> Cleared;
     TRowSpan Written;
+    // The rows that each of the last updates converted, by version.
+    static constexpr uint32_t Remembered = 16;
+    std::array<TRowSpan, Remembered> Converted{};
+    uint32_t Updates = 0;
 };

@@ -41,6 +41,7 @@ const linperspPicture = (() => {
         let asked = null; // the size of the last drawing asked of the worker
         let size = null; // {width, height} in device pixels, {cssWidth, cssHeight}
         let waiting = null; // a drawing asked for while the picture had no room: true for Start
+        let shownVersion = 0; // the version of the worker's pixels that the canvas shows; 0 none
 
         // ---- The worker -----------------------------------------------------------------
 
@@ -76,20 +77,31 @@ const linperspPicture = (() => {
 
         function replaceWorker() {
             worker.terminate();
+            shownVersion = 0;
             if (host.workerReplaced) host.workerReplaced();
             startWorker();
         }
 
+        // The pixels onto the canvas: where it shows the version that a drawing's rows changed
+        // from, those rows alone.
         function showPixels(reply) {
             if (canvas.width !== reply.width || canvas.height !== reply.height) {
                 canvas.width = reply.width;
                 canvas.height = reply.height;
+                shownVersion = 0;
             }
             const image = new ImageData(new Uint8ClampedArray(reply.pixels), reply.width, reply.height);
-            canvas.getContext('2d').putImageData(image, 0, 0);
+            const context = canvas.getContext('2d');
+            if (reply.rows && shownVersion !== 0 && reply.since === shownVersion) {
+                const [first, last] = reply.rows;
+                if (first <= last) context.putImageData(image, 0, 0, 0, first, reply.width, last - first + 1);
+            } else {
+                context.putImageData(image, 0, 0);
+            }
+            shownVersion = reply.version || 0;
             shown = true;
             // The buffer goes back to the worker for the next picture.
-            worker.postMessage({ type: 'spare', pixels: reply.pixels }, [reply.pixels]);
+            worker.postMessage({ type: 'spare', pixels: reply.pixels, version: reply.version }, [reply.pixels]);
         }
 
         // ---- Drawings -------------------------------------------------------------------
@@ -119,7 +131,7 @@ const linperspPicture = (() => {
             const { width, height } = size;
             asked = { width, height };
             const texts = linperspCore.textsForSize(scene.texts, width, height);
-            worker.postMessage({ type: 'draw', id, start, ...scene, texts, width, height });
+            worker.postMessage({ type: 'draw', id, start, ...scene, texts, width, height, shown: shownVersion });
         }
 
         function endDrawing() {

@@ -49,11 +49,25 @@ function linperspWorkerMain(scope, createLinpersp) {
         if (taken !== 1) throw new Error(decoder.decode(resultBytes()));
     }
 
+    // The scene as this core holds it, so that only what changed is handed in again.
+    let held = null;
+
+    function sameBytes(a, b) {
+        return a.length === b.length && a.every((byte, k) => byte === b[k]);
+    }
+
     function setScene(request) {
-        setTexts(request.texts);
-        setChoices(request.choices);
-        setObjects(request.objects);
-        setParameters(request.parameters || new Uint8Array(0));
+        const parameters = request.parameters || new Uint8Array(0);
+        const choices = ['grid', 'mesh', 'hiding', 'shade', 'axes'];
+        const before = held;
+        held = null; // until the whole scene is in: a refused part leaves it unknown
+        if (!before || request.texts.some((text, edit) => text !== before.texts[edit]))
+            setTexts(request.texts);
+        if (!before || choices.some((name) => request.choices[name] !== before.choices[name]))
+            setChoices(request.choices);
+        if (!before || !sameBytes(request.objects, before.objects)) setObjects(request.objects);
+        if (!before || !sameBytes(parameters, before.parameters)) setParameters(parameters);
+        held = { texts: [...request.texts], choices: { ...request.choices }, objects: request.objects, parameters };
     }
 
     function resultBytes() {
@@ -61,16 +75,27 @@ function linperspWorkerMain(scope, createLinpersp) {
         return core.HEAPU8.slice(pointer, pointer + core._lp_result_length());
     }
 
-    // Buffers for the pixels, handed to the page and back: a fresh one costs a page fault for
-    // each of its pages at the first write, more than the copy itself.
+    // Buffers for the pixels, handed to the page and back, each with the version of the
+    // pixels it holds: a fresh one costs a page fault for each of its pages at the first
+    // write, more than the copy itself, and one handed back needs only the rows changed since.
     const spare = [];
 
+    function changedRows(version) {
+        return [core._lp_rows_changed_first(version), core._lp_rows_changed_last(version)];
+    }
+
+    // The core's pixels (lp_pixels) in a buffer of their own, and their version.
     function pixelsCopy(pointer, width, height) {
         const length = width * height * 4;
-        const reused = spare.findIndex((buffer) => buffer.byteLength === length);
-        const copy = new Uint8Array(reused >= 0 ? spare.splice(reused, 1)[0] : new ArrayBuffer(length));
-        copy.set(core.HEAPU8.subarray(pointer, pointer + length));
-        return copy.buffer;
+        const reused = spare.findIndex((kept) => kept.buffer.byteLength === length);
+        const kept = reused >= 0 ? spare.splice(reused, 1)[0] : { buffer: new ArrayBuffer(length), version: 0 };
+        const [first, last] = changedRows(kept.version);
+        const rowBytes = width * 4;
+        if (first <= last) {
+            new Uint8Array(kept.buffer).set(
+                core.HEAPU8.subarray(pointer + first * rowBytes, pointer + (last + 1) * rowBytes), first * rowBytes);
+        }
+        return { pixels: kept.buffer, version: core._lp_pixels_version() >>> 0 };
     }
 
     function draw(request) {
@@ -78,14 +103,16 @@ function linperspWorkerMain(scope, createLinpersp) {
         const status = core._lp_draw(request.start ? 1 : 0, request.width, request.height);
         const width = core._lp_picture_width();
         const height = core._lp_picture_height();
-        const pixels = pixelsCopy(core._lp_pixels(), width, height);
+        const { pixels, version } = pixelsCopy(core._lp_pixels(), width, height);
         const message = decoder.decode(resultBytes());
         core._lp_message_problem_line();
         const problem = decoder.decode(resultBytes());
+        // The rows that differ from the version that the page's canvas shows.
+        const rows = changedRows(request.shown || 0);
         scope.postMessage({
             type: 'drawn', id: request.id, status, message, problem,
             source: { object: core._lp_source_object(), field: core._lp_source_field() },
-            width, height, pixels,
+            width, height, pixels, version, since: request.shown || 0, rows,
         }, [pixels]);
     }
 
@@ -188,7 +215,7 @@ function linperspWorkerMain(scope, createLinpersp) {
         }
         const width = core._lp_picture_width();
         const height = core._lp_picture_height();
-        const pixels = pixelsCopy(core._lp_pixels(), width, height);
+        const { pixels } = pixelsCopy(core._lp_pixels(), width, height);
         scope.postMessage({
             type: 'animationFrame', id: animationId, frame, frames: core._lp_animation_frames(),
             width, height, pixels,
@@ -201,14 +228,15 @@ function linperspWorkerMain(scope, createLinpersp) {
         else if (request.type === 'animationNext') animationFrame(request.frame);
         else if (request.type === 'save') save(request);
         else if (request.type === 'saveSurface') saveSurface(request);
-        else if (request.type === 'spare' && spare.length < 4) spare.push(request.pixels);
+        else if (request.type === 'spare' && spare.length < 4)
+            spare.push({ buffer: request.pixels, version: request.version || 0 });
     }
 
     const options = {
         // A long drawing's progress, at most ten times a second.
         onRepaint(pointer, width, height) {
-            const pixels = pixelsCopy(pointer, width, height);
-            scope.postMessage({ type: 'progress', width, height, pixels }, [pixels]);
+            const { pixels, version } = pixelsCopy(pointer, width, height);
+            scope.postMessage({ type: 'progress', width, height, pixels, version }, [pixels]);
         },
     };
     // The page sends the core's code, compiled, first; the requests that come before the

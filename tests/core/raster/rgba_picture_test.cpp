@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -103,6 +104,64 @@ TEST(RgbaPictureTest, TwoPicturesInTurnEachConvertedWhole) {
         rgba.Update(picture);
         ExpectWholeConversion(rgba, picture);
     }
+}
+
+// Copies of the bytes taken at several versions (a canvas, a buffer handed back) are brought up
+// to date by copying just the rows changed since their version, across changes of picture,
+// background and size; a version not known, or too old, gets every row.
+TEST(RgbaPictureTest, ACopyOfAnEarlierVersionIsBroughtUpToDateByTheRowsChangedSince) {
+    TPicture picture;
+    TRgbaPicture rgba;
+    EXPECT_EQ(rgba.Version(), 0u);
+    struct TCopy {
+        uint32_t Version = 0;
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<TCopy> copies;
+    const auto bytes = [&] {
+        return std::vector<uint8_t>(rgba.Bytes(), rgba.Bytes() + 4 * rgba.Width() * rgba.Height());
+    };
+    for (int update = 1; update <= 40; ++update) {
+        const int side = update == 12 || update == 13 ? 24 : 32; // another size for a while
+        picture.PrepareImage(side, side);
+        picture.ClearImage(update == 20 ? Other : Background);
+        const int y = (update * 7) % side;
+        DrawLine(picture, {0, y}, {side - 1, (y + update % 5) % side}, Other);
+        rgba.Update(picture);
+        EXPECT_EQ(rgba.Version(), static_cast<uint32_t>(update));
+        EXPECT_TRUE(rgba.ChangedSince(rgba.Version()).Empty());
+        for (size_t c = 0; c < copies.size(); ++c) {
+            // Each copy is brought up to date every few updates, one of them only every 18th.
+            const int every = c == 0 ? 18 : static_cast<int>(c % 4) + 1;
+            if (update % every != 0) continue;
+            TCopy& copy = copies[c];
+            SCOPED_TRACE(testing::Message() << "update " << update << ", copy of " << copy.Version);
+            const TRowSpan rows = rgba.ChangedSince(copy.Version);
+            const std::vector<uint8_t> now = bytes();
+            const size_t rowBytes = 4 * static_cast<size_t>(rgba.Width());
+            copy.Bytes.resize(now.size());
+            for (int row = rows.First; row <= rows.Last; ++row)
+                std::copy_n(now.begin() + static_cast<std::ptrdiff_t>(rowBytes * row), rowBytes,
+                            copy.Bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes * row));
+            ASSERT_EQ(copy.Bytes, now);
+            copy.Version = rgba.Version();
+        }
+        if (update % 3 == 1) copies.push_back({rgba.Version(), bytes()});
+        if (update == 30) copies.push_back({0, std::vector<uint8_t>(bytes().size(), 9)});
+    }
+    // A version too many updates ago, or one not yet made, is not known: after many pictures
+    // that change row 5 alone, only the recent versions get row 5 alone.
+    for (int update = 0; update < 20; ++update) {
+        picture.ClearImage(Background);
+        picture.SetPixel(update, 5, Other);
+        rgba.Update(picture);
+    }
+    const uint32_t now = rgba.Version();
+    EXPECT_EQ(rgba.ChangedSince(now - 1), (TRowSpan{5, 5}));
+    EXPECT_EQ(rgba.ChangedSince(now - 15), (TRowSpan{5, 5}));
+    EXPECT_EQ(rgba.ChangedSince(now - 17), (TRowSpan{0, 31}));
+    EXPECT_EQ(rgba.ChangedSince(0), (TRowSpan{0, 31}));
+    EXPECT_EQ(rgba.ChangedSince(now + 1), (TRowSpan{0, 31}));
 }
 
 } // namespace
