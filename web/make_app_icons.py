@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Regenerates the web app's icons web/page/icon-192.png and icon-512.png: the default picture
-as the program draws it at each icon's size, its window narrowed to the surface with a small
+(its mesh on every other grid line) as the program draws it at each icon's size, its window narrowed to the surface with a small
 margin, its background made transparent. Drawn at their own size, the icons hold the
 program's few colours and its sharp lines, which keeps them small. Needs Pillow; the icons are
 committed, so a normal build needs neither this script nor Pillow.
@@ -25,7 +25,8 @@ FIND_SIDE = 1200  # the side of the picture in which the surface's extent is fou
 def draw(side, *window):
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "surface.png")
-        options = ["--size", str(side), "-o", path]
+        # Every other grid line: the mesh reads better at an icon's size, and costs fewer bytes.
+        options = ["--size", str(side), "--mesh", "2", "-o", path]
         if window:
             options += [f"--{name}={value:.4f}" for name, value in zip(("x1", "x2", "y1", "y2"), window)]
         subprocess.run([RENDERER, *options], check=True)
