@@ -5,7 +5,8 @@
   - the first picture after the page's request, served locally, the 'linpersp:first-picture'
     mark, median of several, beside a one-line page's script in the same setting: a newly
     started browser with a new profile, a running browser's new tab with its cache disabled,
-    and the second visit (the compiled code cached); the timeline of the page's steps;
+    and the second visit (its files cached, and whether the browser kept the compiled code);
+    the timeline of the page's steps;
   - a drag of 100 pointer moves: pictures shown per second while it runs;
   - Start on finer grids, up to a million cells: the same measure, median of a few;
   - Start on a sphere and a plane that crosses it, 40 x 40 cells each, hidden exactly;
@@ -128,11 +129,21 @@ def visit(driver, url, script):
     return wait_for(driver, script, poll=0.002)
 
 
+def kept_compiled_code(profile):
+    """Whether the browser's profile holds compiled WebAssembly: an entry in its code cache
+    beside the cache's index."""
+    folder = os.path.join(profile, "Default", "Code Cache", "wasm")
+    entries = os.listdir(folder) if os.path.isdir(folder) else []
+    return any(not name.startswith("index") for name in entries)
+
+
 def first_picture(url, one_line_url, runs=7):
     """The first picture and the one-line page's script in three settings, each its own runs:
     a newly started browser with a new profile; a running browser, a new tab with its cache
-    disabled; the second visit in a running browser (the code compiled and cached by the
-    first). Each setting's one-line times, the page's first pictures and its timelines."""
+    disabled; the second visit in a running browser, its files in the browser's cache, after
+    a pause longer than the one after which the browser may keep the compiled code. Each
+    setting's one-line times, the page's first pictures and its timelines; and in how many
+    second visits the browser had kept compiled code."""
     settings = {"new browser": ([], [], []), "running browser": ([], [], []),
                 "second visit": ([], [], [])}
     for _ in range(runs):
@@ -163,13 +174,15 @@ def first_picture(url, one_line_url, runs=7):
                 timelines.append(driver.execute_script(TIMELINE))
         finally:
             driver.quit()
+    kept = 0
     for _ in range(runs):
         with tempfile.TemporaryDirectory() as profile:
             driver = browser(profile)
             try:
                 ones, firsts, timelines = settings["second visit"]
                 visit(driver, url, FIRST_PICTURE)
-                time.sleep(1)  # the compiled code written to the cache
+                time.sleep(3)  # V8 keeps compiled code 2 s after its last compilation
+                kept += kept_compiled_code(profile)
                 driver.switch_to.new_window("tab")
                 ones.append(visit(driver, one_line_url, ONE_LINE_RAN))
                 driver.switch_to.new_window("tab")
@@ -177,7 +190,7 @@ def first_picture(url, one_line_url, runs=7):
                 timelines.append(driver.execute_script(TIMELINE))
             finally:
                 driver.quit()
-    return settings
+    return settings, kept
 
 
 def median_timeline(timelines):
@@ -280,7 +293,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as file:
             file.write(ONE_LINE_PAGE)
-        first = first_picture(url, serve(folder))
+        first, kept = first_picture(url, serve(folder))
     sizes = transfer_size()
     print(f"page: Start to picture shown, median of {len(start)}: {statistics.median(start):.2f} ms"
           f" (min {min(start):.2f}, max {max(start):.2f}; goal at most 5 ms)")
@@ -295,6 +308,9 @@ def main():
               f"(goal at most {goals[setting]} ms)")
         print("page:   its timeline, medians: " +
               ", ".join(f"{step} {at:.0f}" for step, at in median_timeline(timelines)))
+        if setting == "second visit":
+            print(f"page:   compiled code kept by the browser before the second visit: {kept} of "
+                  f"{len(firsts)} times")
     print(f"page: a drag of 100 moves: {shown} pictures in {elapsed:.0f} ms, "
           f"{1000 * shown / elapsed:.0f} a second (goal at least 60)")
     print(f"page: a parameter's slider moved by 100 steps: {slid} pictures in {slid_elapsed:.0f} "
