@@ -435,6 +435,26 @@ def test_esc_stops_a_long_drawing_and_the_page_answers(driver, url):
     check_same_as_renderer(driver, "a drawing after a stopped one")
 
 
+def test_formula_guide_opens_with_the_cores_text_and_closes(driver, url):
+    open_page(driver, url)
+    driver.find_element(By.ID, "Guide").click()
+    opened, title, text, tags = driver.execute_script("""
+        const dialog = document.getElementById('GuideDialog');
+        const tags = [...document.querySelectorAll('#GuideText *')].map((e) => e.tagName);
+        return [dialog.open, document.getElementById('GuideTitle').textContent,
+                document.getElementById('GuideText').textContent, [...new Set(tags)]]""")
+    assert opened and title, (opened, title)
+    assert "sin" in text and "sqrt" in text, text[:200]
+    assert set(tags) <= {"H3", "P", "B", "TABLE", "TBODY", "TR", "TD"} and "TABLE" in tags, tags
+    # Opened again, the same text once.
+    driver.find_element(By.ID, "CloseGuide").click()
+    driver.find_element(By.ID, "Guide").click()
+    again = driver.execute_script("return document.getElementById('GuideText').textContent")
+    assert again == text, (len(again), len(text))
+    driver.find_element(By.ID, "CloseGuide").click()
+    assert not driver.execute_script("return document.getElementById('GuideDialog').open")
+
+
 def test_narrow_screen_stacks_the_panel_above_the_picture(driver, url):
     driver.set_window_size(390, 900)
     try:

@@ -977,7 +977,9 @@
 
     // The guide is the core's text in a few HTML elements; only those elements and their
     // text are taken over, nothing else of the markup.
+    // The formula guide, built when it is first opened: the first picture does not wait for it.
     function buildGuide() {
+        if (byId('GuideTitle').textContent) return;
         const allowed = new Set(['H3', 'P', 'B', 'TABLE', 'TBODY', 'TR', 'TD']);
         const parsed = new DOMParser().parseFromString(tables.guide, 'text/html');
         const copy = (node) => {
@@ -1027,7 +1029,10 @@
         byId('CopyPicture').addEventListener('click', copyPicture);
         byId('CopyLink').addEventListener('click', copyLink);
         byId('CopyEmbed').addEventListener('click', copyEmbedCode);
-        byId('Guide').addEventListener('click', () => byId('GuideDialog').showModal());
+        byId('Guide').addEventListener('click', () => {
+            buildGuide();
+            byId('GuideDialog').showModal();
+        });
         byId('CloseGuide').addEventListener('click', () => byId('GuideDialog').close());
         document.addEventListener('keydown', (event) => {
             // Esc also pauses a parameter played, between its drawings too.
@@ -1053,7 +1058,6 @@
         buildChoices();
         buildObjects();
         buildParameters();
-        buildGuide();
         attachToolbar();
         attachAnimation();
         start(!openLink());
