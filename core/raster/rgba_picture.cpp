@@ -1,6 +1,7 @@
 // Converting a picture's rows for a canvas, those alone that may have changed.
 #include "core/raster/rgba_picture.h"
 
+#include <algorithm>
 #include <cstddef>
 
 TRowSpan TRgbaPicture::Update(const TPicture& picture) {
@@ -32,5 +33,8 @@ TRowSpan TRgbaPicture::ChangedSince(uint32_t version) const {
         const TRowSpan& converted = Converted[later % Remembered];
         rows.Add(converted.First, converted.Last);
     }
+    // Rows of a taller picture converted since are no rows of this one. (The first update at
+    // this size converted all of its rows.)
+    rows.Last = std::min(rows.Last, PixelHeight - 1);
     return rows;
 }

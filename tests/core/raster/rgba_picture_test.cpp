@@ -137,6 +137,7 @@ TEST(RgbaPictureTest, ACopyOfAnEarlierVersionIsBroughtUpToDateByTheRowsChangedSi
             TCopy& copy = copies[c];
             SCOPED_TRACE(testing::Message() << "update " << update << ", copy of " << copy.Version);
             const TRowSpan rows = rgba.ChangedSince(copy.Version);
+            ASSERT_LT(rows.Last, rgba.Height()); // none of a taller picture before
             const std::vector<uint8_t> now = bytes();
             const size_t rowBytes = 4 * static_cast<size_t>(rgba.Width());
             copy.Bytes.resize(now.size());
