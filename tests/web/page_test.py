@@ -61,6 +61,22 @@ def drawn_after(driver, count):
     wait_for(driver, IDLE)
 
 
+def choose_scene_file(driver, text, until=None):
+    """Chooses a scene file of the text in the page's file input, and waits until the script
+    until returns true (by default, until the page has drawn it)."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "chosen.scene")
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(text)
+        count = driver.execute_script(DRAWINGS)
+        driver.execute_script("document.getElementById('SceneFile').hidden = false")
+        driver.find_element(By.ID, "SceneFile").send_keys(path)
+        if until:
+            wait_for(driver, until)
+        else:
+            drawn_after(driver, count)
+
+
 def canvas_rgb(driver):
     data = driver.execute_script("""
         const canvas = document.getElementById('picture');
@@ -335,13 +351,8 @@ def test_share_link_fills_the_inputs_and_draws(driver, url):
 
 def test_scene_file_opens_and_draws(driver, url):
     open_page(driver, url)
-    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene:
-        scene.write("# a saddle\nfx = r\nfy = s\nfz = sin(r)*cos(s)\nr1 = -3\nr2 = 3\n"
-                    "s1 = -3\ns2 = 3\ndistance = 20\ngrid = 320x80\nmesh = 8\n")
-    count = driver.execute_script(DRAWINGS)
-    driver.execute_script("document.getElementById('SceneFile').hidden = false")
-    driver.find_element(By.ID, "SceneFile").send_keys(scene.name)
-    drawn_after(driver, count)
+    choose_scene_file(driver, "# a saddle\nfx = r\nfy = s\nfz = sin(r)*cos(s)\nr1 = -3\nr2 = 3\n"
+                              "s1 = -3\ns2 = 3\ndistance = 20\ngrid = 320x80\nmesh = 8\n")
     assert page_texts(driver)[10] == "sin(r)*cos(s)"
     assert choices_shown(driver) == ["320x80", "", "every", "8", False, False, True]
     check_same_as_renderer(driver, "a scene file", ["--grid", "320x80", "--mesh", "8"])
@@ -351,11 +362,8 @@ def test_scene_file_opens_and_draws(driver, url):
     driver.find_element(By.ID, "SaveScene").click()
     saved = downloaded("linpersp.scene").decode()
     assert saved.endswith("distance = 20\ngrid = 320x80\nmesh = 8\nshade = on\n"), saved
-    with open(scene.name, "w") as broken:
-        broken.write("gamma = 1\n")
-    driver.find_element(By.ID, "SceneFile").send_keys(scene.name)
-    wait_for(driver, "return document.getElementById('message').textContent.includes('gamma')")
-    os.unlink(scene.name)
+    choose_scene_file(driver, "gamma = 1\n",
+                      "return document.getElementById('message').textContent.includes('gamma')")
 
 
 def downloaded(name, timeout=20):
@@ -1005,13 +1013,8 @@ def test_link_with_objects_gives_the_same_canvas_in_a_fresh_page(driver, url):
 
 def test_scene_file_with_objects_opens_and_saves_them(driver, url):
     open_page(driver, url)
-    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene_file:
-        scene_file.write("fz = 2*sin(s)\nhiding = exact\naxes = on\n\n[surface]\nfz = 1\n"
-                         "front = #2040c0\n\n[point]\nx = 5\nsize = 10\n")
-    count = driver.execute_script(DRAWINGS)
-    driver.execute_script("document.getElementById('SceneFile').hidden = false")
-    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
-    drawn_after(driver, count)
+    choose_scene_file(driver, "fz = 2*sin(s)\nhiding = exact\naxes = on\n\n[surface]\nfz = 1\n"
+                              "front = #2040c0\n\n[point]\nx = 5\nsize = 10\n")
     assert message(driver) == "", message(driver)
     assert object_names(driver) == ["surface 2", "point 1"]
     scene = [("surface", {"fz": "1", "front": "#2040c0"}), ("point", {"x": "5", "size": "10"})]
@@ -1023,15 +1026,9 @@ def test_scene_file_with_objects_opens_and_saves_them(driver, url):
     assert "hiding = exact\naxes = on\n" in saved and "\n[surface]\n" in saved \
         and "\n[point]\n" in saved, saved
     # Opened again, the saved file gives every field back.
-    with open(scene_file.name, "w") as again:
-        again.write(saved)
     open_page(driver, url)
-    count = driver.execute_script(DRAWINGS)
-    driver.execute_script("document.getElementById('SceneFile').hidden = false")
-    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
-    drawn_after(driver, count)
+    choose_scene_file(driver, saved)
     assert object_fields(driver) == fields, object_fields(driver)
-    os.unlink(scene_file.name)
 
 
 def test_a_scene_adds_at_most_15_objects(driver, url):
@@ -1048,12 +1045,8 @@ def test_a_scene_adds_at_most_15_objects(driver, url):
     assert driver.find_element(By.ID, "ObjectsFull").text == "A scene adds at most 15 objects."
     check_scene(driver, "15 objects", [(kind, {}) for kind in kinds])
     # A scene file of 16 is refused, the objects kept.
-    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene_file:
-        scene_file.write("[point]\nx = 1\n" * 16)
-    driver.execute_script("document.getElementById('SceneFile').hidden = false")
-    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
-    wait_for(driver, "return document.getElementById('message').textContent.includes('15')")
-    os.unlink(scene_file.name)
+    choose_scene_file(driver, "[point]\nx = 1\n" * 16,
+                      "return document.getElementById('message').textContent.includes('15')")
     assert object_names(driver) == expected
     # Long formulas in all 15 make a scene too large for a link: none is made.
     driver.execute_script("""
@@ -1485,13 +1478,8 @@ def test_link_with_parameters_draws_the_renderers_picture_in_a_fresh_page(driver
 
 def test_scene_file_with_parameters_draws_and_saves_them(driver, url):
     open_page(driver, url)
-    with tempfile.NamedTemporaryFile("w", suffix=".scene", delete=False) as scene_file:
-        scene_file.write("".join(f"{name} = {text}\n" for name, text in TUBE_FORMULAS.items()) +
-                         "param = t 0.5 0 4\nparam = K 1 -1 1 0.5\n\n[point]\nx = K*5\n")
-    count = driver.execute_script(DRAWINGS)
-    driver.execute_script("document.getElementById('SceneFile').hidden = false")
-    driver.find_element(By.ID, "SceneFile").send_keys(scene_file.name)
-    drawn_after(driver, count)
+    choose_scene_file(driver, "".join(f"{name} = {text}\n" for name, text in TUBE_FORMULAS.items()) +
+                      "param = t 0.5 0 4\nparam = K 1 -1 1 0.5\n\n[point]\nx = K*5\n")
     assert message(driver) == "", message(driver)
     check_scene(driver, "a scene file with parameters", [("point", {"x": "K*5"})],
                 ["--param", "t=0.5:0:4", "--param", "K=1:-1:1"])
@@ -1499,7 +1487,6 @@ def test_scene_file_with_parameters_draws_and_saves_them(driver, url):
     driver.find_element(By.ID, "SaveScene").click()
     saved = downloaded("linpersp.scene").decode()
     assert "\nparam = t 0.5 0 4\nparam = K 1 -1 1 0.5\n\n[point]\n" in saved, saved
-    os.unlink(scene_file.name)
 
 
 def parameter_rows(driver):
