@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -159,26 +160,24 @@ class TPicture {
     }
 
     // Sets pixels one at a time to the colour: trace(set) calls set(y, x) for each, all inside
-    // the picture, and touches the picture no other way meanwhile. The rows' place and length
-    // are read once for the whole trace, not again after every byte written.
-    template <typename TTrace> void SetPixels(TColor colour, TTrace&& trace) {
+    // the picture and within the rows given, and touches the picture no other way meanwhile.
+    // The rows' place and length are read once for the whole trace, not again after every byte
+    // written.
+    template <typename TTrace> void SetPixels(TColor colour, TRowSpan rows, TTrace&& trace) {
         uint8_t* const pixels = Pixels.data();
         const std::size_t bytesPerLine = static_cast<std::size_t>(BytesPerLine());
         const uint8_t blue = colour.Blue;
         const uint8_t green = colour.Green;
         const uint8_t red = colour.Red;
-        int top = PixelHeight;
-        int bottom = -1;
-        trace([=, &top, &bottom](int y, int x) {
+        trace([=](int y, int x) {
+            assert(y >= rows.First && y <= rows.Last);
             uint8_t* const pixel = pixels + static_cast<std::size_t>(y) * bytesPerLine + 3 * x;
             pixel[0] = blue;
             pixel[1] = green;
             pixel[2] = red;
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
         });
         MayHold254 = MayHold254 || ::HasByte254(colour);
-        Written.Add(top, bottom);
+        Written.Add(rows.First, rows.Last);
     }
 
     // False only when no byte of the picture's rows is 254: then no pixel has the colour that

@@ -206,7 +206,9 @@ int LastMarker(const uint8_t* row, int from, int to) {
 
 void DrawLine(TPicture& picture, const TPixelPoint& a, const TPixelPoint& b, TColor colour) {
     if (!Inside(picture, a) || !Inside(picture, b)) return;
-    picture.SetPixels(colour, [&](auto&& set) { TraceSegment(a, b, set); });
+    // The segment's pixels lie on the rows from one endpoint's to the other's.
+    const TRowSpan rows{std::min(a.y, b.y), std::max(a.y, b.y)};
+    picture.SetPixels(colour, rows, [&](auto&& set) { TraceSegment(a, b, set); });
 }
 
 // The fill is defined as: draw the outline (p1p2, p2p3, p1p3) in the marker colour, then on
