@@ -976,8 +976,8 @@
     }
 
     // The guide is the core's text in a few HTML elements; only those elements and their
-    // text are taken over, nothing else of the markup.
-    // The formula guide, built when it is first opened: the first picture does not wait for it.
+    // text are taken over, nothing else of the markup. It is built when it is first opened:
+    // the first picture does not wait for it.
     function buildGuide() {
         if (byId('GuideTitle').textContent) return;
         const allowed = new Set(['H3', 'P', 'B', 'TABLE', 'TBODY', 'TR', 'TD']);

@@ -58,12 +58,11 @@ function linperspWorkerMain(scope, createLinpersp) {
 
     function setScene(request) {
         const parameters = request.parameters || new Uint8Array(0);
-        const choices = ['grid', 'mesh', 'hiding', 'shade', 'axes'];
         const before = held;
         held = null; // until the whole scene is in: a refused part leaves it unknown
         if (!before || request.texts.some((text, edit) => text !== before.texts[edit]))
             setTexts(request.texts);
-        if (!before || choices.some((name) => request.choices[name] !== before.choices[name]))
+        if (!before || Object.entries(request.choices).some(([name, value]) => value !== before.choices[name]))
             setChoices(request.choices);
         if (!before || !sameBytes(request.objects, before.objects)) setObjects(request.objects);
         if (!before || !sameBytes(parameters, before.parameters)) setParameters(parameters);
