@@ -31,11 +31,8 @@
 
 namespace {
 
-constexpr int FrameDelay = AnimationFrameDelay;
 constexpr int VideoThreads = 2;   // the encoder's, beside the drawing processes
 constexpr int SlotsPerWorker = 2; // a worker draws one frame while the parent takes the other
-
-constexpr const std::array<TColor, 4>& DrawingColours = AnimationColours;
 
 enum class TFrameKind : int32_t { Drawn, Message, Fault, Failed };
 
@@ -183,7 +180,7 @@ TFrameRecord DrawFrame(const TWorkerJob& job, int frame, int slot) {
             return record;
         }
         if (!run.Numbered) {
-            if (!IndexPicture(picture, DrawingColours, indexed)) {
+            if (!IndexPicture(picture, AnimationColours, indexed)) {
                 record.Kind = TFrameKind::Failed;
                 CopyText(record.Message, "a frame has more than 256 colours");
                 return record;
@@ -324,13 +321,13 @@ class TFrameGatherer {
     }
 
     bool BeginGif(std::FILE* file) {
-        return Gif.Begin(file, Run.Size.Width, Run.Size.Height, FrameDelay);
+        return Gif.Begin(file, Run.Size.Width, Run.Size.Height, AnimationFrameDelay);
     }
     bool EndGif() { return Gif.End(); }
 
     std::string BeginVideo(std::FILE* file) {
         const TVideoSettings settings{*Run.Video,       Run.Size.Width,  Run.Size.Height,
-                                      100 / FrameDelay, BackgroundColor, VideoThreads};
+                                      100 / AnimationFrameDelay, BackgroundColor, VideoThreads};
         return Video.Begin(file, settings);
     }
     std::string EndVideo() { return Video.End(); }
@@ -350,18 +347,10 @@ class TFrameGatherer {
   private:
     // "frame 3", and the animated parameter's value there: "frame 3 (t = 0.5)".
     std::string FrameName(int frame) const {
-        std::string name = "frame " + std::to_string(frame);
-        if (!Run.Animation) return name;
+        if (!Run.Animation) return AnimationFrameName(frame, "", 0, 0, Run.Frames);
         const TAnimation& animation = *Run.Animation;
-        try {
-            name += " (" + Run.Parameters[animation.Parameter].Name + " = " +
-                    ParameterNumberText(
-                        AnimationValue(animation.From, animation.To, frame, Run.Frames)) +
-                    ")";
-        } catch (const TFloatFault&) {
-            // a value beyond a double: the frame's message is that fault
-        }
-        return name;
+        return AnimationFrameName(frame, Run.Parameters[animation.Parameter].Name, animation.From,
+                                  animation.To, Run.Frames);
     }
 
     bool AddToGif(const TWorker& worker, int frame, int workerCount) {

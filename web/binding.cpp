@@ -494,36 +494,6 @@ class TAnimationFile {
 
 std::unique_ptr<TAnimationFile> Animation;
 
-// The drawing's colours first, so that every frame indexes them alike and the GIF needs one
-// colour table: as the renderer's animations.
-constexpr std::array<TColor, 4> DrawingColours{BackgroundColor, FrontColor, BackColor, EdgeColor};
-constexpr int FrameDelay = 5; // hundredths of a second: 20 frames a second, as the renderer's
-
-// "frame 3 (t = 0.5)", as the renderer names an animation's frame in its messages; "frame 3"
-// where the value is beyond a double.
-std::string FrameName(const TAnimationFile& animation, int frame) {
-    std::string name = "frame " + std::to_string(frame);
-    try {
-        name += " (" + animation.Parameters[animation.Parameter].Name + " = " +
-                ParameterNumberText(
-                    AnimationValue(animation.From, animation.To, frame, animation.Frames)) +
-                ")";
-    } catch (const TFloatFault&) {
-        // the frame's message is that fault
-    }
-    return name;
-}
-
-// A FROM or TO typed for an animation, as the panel reads numbers; too large for a double is
-// not one.
-std::optional<double> ReadAnimationNumber(std::string_view text) {
-    try {
-        return ReadNumber(text);
-    } catch (const TFloatFault&) {
-        return std::nullopt;
-    }
-}
-
 // Hands the picture as it stands to the page's module object, which posts it on.
 EM_JS(void, PostRepaint, (const uint8_t* pixels, int width, int height), {
     if (Module.onRepaint) Module.onRepaint(pixels, width, height);
@@ -1006,9 +976,9 @@ EMSCRIPTEN_KEEPALIVE int lp_animation_begin(int parameter, const char* from, int
     const std::string_view fromText = text(from, fromLength);
     const std::string_view toText = text(to, toLength);
     const std::string_view framesText = text(frames, framesLength);
-    const std::optional<double> fromValue = ReadAnimationNumber(fromText);
+    const std::optional<double> fromValue = ReadFiniteNumber(fromText);
     if (!fromValue) return Refuse("FROM is not a number: " + Quoted(fromText));
-    const std::optional<double> toValue = ReadAnimationNumber(toText);
+    const std::optional<double> toValue = ReadFiniteNumber(toText);
     if (!toValue) return Refuse("TO is not a number: " + Quoted(toText));
     const std::optional<int> frameCount = ReadWholeNumber(framesText, 1, MaxAnimationFrames);
     if (!frameCount)
@@ -1039,7 +1009,7 @@ EMSCRIPTEN_KEEPALIVE int lp_animation_begin(int parameter, const char* from, int
         animation->WritesGif = gif != 0;
         if (animation->WritesGif &&
             (!animation->Open() || !animation->Gif.Begin(animation->File(), animation->Size.Width,
-                                                         animation->Size.Height, FrameDelay)))
+                                                         animation->Size.Height, AnimationFrameDelay)))
             return RefuseForMemory();
         Animation = std::move(animation);
         SetResult("");
@@ -1066,7 +1036,7 @@ EMSCRIPTEN_KEEPALIVE int lp_animation_frame(int frame) {
             message = SceneMessage(animation.Objects, end.Report.Source, end.Message);
         else if (!animation.WritesGif)
             Rgba.Update(animation.Picture);
-        else if (!IndexPicture(animation.Picture, DrawingColours, animation.Frame))
+        else if (!IndexPicture(animation.Picture, AnimationColours, animation.Frame))
             message = "a frame has more than 256 colours";
         else if (!animation.Gif.AddFrame(animation.Frame))
             message = std::string(MsgOutOfMemory); // in memory, only its lack fails a write
@@ -1077,7 +1047,9 @@ EMSCRIPTEN_KEEPALIVE int lp_animation_frame(int frame) {
         return RefuseForMemory();
     }
     if (message.empty()) return 1;
-    message = FrameName(animation, frame) + ": " + message;
+    message = AnimationFrameName(frame, animation.Parameters[animation.Parameter].Name, animation.From,
+                                 animation.To, animation.Frames) +
+              ": " + message;
     Animation.reset();
     return Refuse(std::move(message));
 }

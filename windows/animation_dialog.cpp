@@ -35,15 +35,9 @@ QString FromUtf8(const std::string& text) {
 // "frame 3", and the animated parameter's value there: "frame 3 (t = 0.5)", as the renderer
 // names its frames.
 std::string FrameName(const TAnimationScene& scene, const TAnimationPlan& plan, int frame) {
-    std::string name = "frame " + std::to_string(frame);
-    if (!plan.Parameter) return name;
-    try {
-        name += " (" + scene.Parameters[*plan.Parameter].Name + " = " +
-                ParameterNumberText(AnimationValue(plan.From, plan.To, frame, plan.Frames)) + ")";
-    } catch (const TFloatFault&) {
-        // a value beyond a double: the frame's message is that fault
-    }
-    return name;
+    const std::string_view parameter =
+        plan.Parameter ? std::string_view(scene.Parameters[*plan.Parameter].Name) : "";
+    return AnimationFrameName(frame, parameter, plan.From, plan.To, plan.Frames);
 }
 
 // Where the frames go: one file as they come, or a file for each.

@@ -8,6 +8,7 @@
 #include "core/drawing/parameters.h"
 #include "core/drawing/scene_parameters.h"
 #include "core/drawing/scene_sampling.h"
+#include "core/formula/formula_parameters.h"
 #include "core/numeric/extended.h"
 #include "core/numeric/float_fault.h"
 #include "core/scene/scene_file.h"
@@ -483,16 +484,6 @@ bool CheckSurfaceOptions(const TRenderOptions& options, TSurfaceOptions& chosen,
     return true;
 }
 
-// A number of --param or --animate, as the panel reads numbers; too large for a double is not
-// one.
-std::optional<double> ReadOptionNumber(std::string_view text) {
-    try {
-        return ReadNumber(text);
-    } catch (const TFloatFault&) {
-        return std::nullopt;
-    }
-}
-
 // The pieces of text between its colons.
 std::vector<std::string_view> SplitColons(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -518,7 +509,7 @@ std::string ApplyParameterOption(std::string_view text,
         if (!found)
             return "the scene declares no parameter " + std::string(name) +
                    ": declare it with NAME=VALUE:MIN:MAX";
-        const std::optional<double> value = ReadOptionNumber(numbers[0]);
+        const std::optional<double> value = ReadFiniteNumber(numbers[0]);
         if (!value) return "not a number: " + Quoted(numbers[0]);
         return SetParameterValue(parameters, name, *value);
     }
@@ -547,8 +538,8 @@ std::string ReadAnimation(std::string_view text, TDrawingRun& run) {
     if (equals == text.npos || parts.size() != 3) return "not NAME=FROM:TO:FRAMES";
     const std::string_view name = text.substr(0, equals);
     if (const std::string problem = ParameterNameProblem(name); !problem.empty()) return problem;
-    const std::optional<double> from = ReadOptionNumber(parts[0]);
-    const std::optional<double> to = ReadOptionNumber(parts[1]);
+    const std::optional<double> from = ReadFiniteNumber(parts[0]);
+    const std::optional<double> to = ReadFiniteNumber(parts[1]);
     if (!from) return "FROM is not a number: " + Quoted(parts[0]);
     if (!to) return "TO is not a number: " + Quoted(parts[1]);
     const std::optional<int> frames = ReadWholeNumber(parts[2], 1, MaxAnimationFrames);
@@ -681,6 +672,19 @@ double AnimationValue(double from, double to, int frame, int frames) {
     if (frames <= 1) return from;
     return StoreDouble(Checked(TExtended(from) +
                                (TExtended(to) - from) * TExtended(frame) / TExtended(frames - 1)));
+}
+
+std::string AnimationFrameName(int frame, std::string_view parameter, double from, double to,
+                               int frames) {
+    std::string name = "frame " + std::to_string(frame);
+    if (parameter.empty()) return name;
+    try {
+        name += " (" + std::string(parameter) + " = " +
+                ParameterNumberText(AnimationValue(from, to, frame, frames)) + ")";
+    } catch (const TFloatFault&) {
+        // a value beyond a double: the frame's message is that fault
+    }
+    return name;
 }
 
 std::string TNumberedName::Name(int n) const {

@@ -116,6 +116,12 @@ std::optional<TNumberedName> ReadNumberedName(std::string_view name, std::string
 // from. Too large for a double: overflow fault.
 double AnimationValue(double from, double to, int frame, int frames);
 
+// How messages name frame number frame: "frame 3", and where a parameter moves (its name not
+// empty), its value there by AnimationValue: "frame 3 (t = 0.5)"; "frame 3" alone for a value
+// beyond a double.
+std::string AnimationFrameName(int frame, std::string_view parameter, double from, double to,
+                               int frames);
+
 // What a drawing run is to do, checked.
 struct TDrawingRun {
     TPanelTexts Texts;                   // the top edge derived unless given

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/numeric/extended.h"
+#include "core/numeric/float_fault.h"
 
 namespace {
 
@@ -160,4 +161,12 @@ std::optional<int> ReadWholeNumber(std::string_view text, int low, int high) {
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
     return value;
+}
+
+std::optional<double> ReadFiniteNumber(std::string_view text) {
+    try {
+        return ReadNumber(text);
+    } catch (const TFloatFault&) {
+        return std::nullopt;
+    }
 }

@@ -13,6 +13,9 @@
 // whatever the count of digits, leading zeros or exponent digits.
 std::optional<double> ReadNumber(std::string_view text);
 
+// ReadNumber's number, and nothing also for one too large for a double (instead of its fault).
+std::optional<double> ReadFiniteNumber(std::string_view text);
+
 // A whole number written with digits only (no sign, no blanks), from low to high; nothing for
 // any other text.
 std::optional<int> ReadWholeNumber(std::string_view text, int low, int high);

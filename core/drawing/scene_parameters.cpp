@@ -5,17 +5,8 @@
 #include <utility>
 
 #include "core/drawing/number_reader.h"
-#include "core/numeric/float_fault.h"
 
 namespace {
-
-std::optional<double> ReadFiniteNumber(std::string_view text) {
-    try {
-        return ReadNumber(text);
-    } catch (const TFloatFault&) {
-        return std::nullopt; // too large for a double
-    }
-}
 
 // The text in quotes, every byte outside printable ASCII written as \xHH.
 std::string Quoted(std::string_view text) {
