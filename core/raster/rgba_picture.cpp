@@ -1,12 +1,14 @@
-// Converting a picture's rows for a canvas, those alone that may have changed.
+// Converting a picture's rows for a canvas, those alone that may have changed, and keeping
+// those alone that did.
 #include "core/raster/rgba_picture.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 TRowSpan TRgbaPicture::Update(const TPicture& picture) {
-    const bool sameBackground = picture.Width() == PixelWidth && picture.Height() == PixelHeight &&
-                                Cleared && picture.ClearedColour() == Cleared;
+    const bool sameSize = picture.Width() == PixelWidth && picture.Height() == PixelHeight;
+    const bool sameBackground = sameSize && Cleared && picture.ClearedColour() == Cleared;
     TRowSpan rows = picture.WrittenRows();
     if (sameBackground)
         rows.Add(Written.First, Written.Last);
@@ -18,11 +20,24 @@ TRowSpan TRgbaPicture::Update(const TPicture& picture) {
     Written = picture.WrittenRows();
     const size_t rowBytes = static_cast<size_t>(PixelWidth) * 4;
     Pixels.resize(rowBytes * static_cast<size_t>(PixelHeight));
-    for (int y = rows.First; y <= rows.Last; ++y)
-        picture.RowAsRgba(y, Pixels.data() + rowBytes * static_cast<size_t>(y));
+    TRowSpan changed;
+    if (!sameSize) { // the bytes held are of another size: every row is new
+        for (int y = rows.First; y <= rows.Last; ++y)
+            picture.RowAsRgba(y, Pixels.data() + rowBytes * static_cast<size_t>(y));
+        changed = rows;
+    } else { // a row that comes out as it was is no change
+        Row.resize(rowBytes);
+        for (int y = rows.First; y <= rows.Last; ++y) {
+            uint8_t* const held = Pixels.data() + rowBytes * static_cast<size_t>(y);
+            picture.RowAsRgba(y, Row.data());
+            if (std::memcmp(held, Row.data(), rowBytes) == 0) continue;
+            std::memcpy(held, Row.data(), rowBytes);
+            changed.Add(y, y);
+        }
+    }
     ++Updates;
-    Converted[Updates % Remembered] = rows;
-    return rows;
+    Changed[Updates % Remembered] = changed;
+    return changed;
 }
 
 TRowSpan TRgbaPicture::ChangedSince(uint32_t version) const {
@@ -30,11 +45,11 @@ TRowSpan TRgbaPicture::ChangedSince(uint32_t version) const {
         return {0, PixelHeight - 1};
     TRowSpan rows;
     for (uint32_t later = version + 1; later <= Updates; ++later) {
-        const TRowSpan& converted = Converted[later % Remembered];
-        rows.Add(converted.First, converted.Last);
+        const TRowSpan& changed = Changed[later % Remembered];
+        rows.Add(changed.First, changed.Last);
     }
-    // Rows of a taller picture converted since are no rows of this one. (The first update at
-    // this size converted all of its rows.)
+    // Rows of a taller picture changed since are no rows of this one. (The first update at
+    // this size changed all of its rows.)
     rows.Last = std::min(rows.Last, PixelHeight - 1);
     return rows;
 }

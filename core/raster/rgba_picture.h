@@ -1,7 +1,8 @@
 // A picture as a canvas takes its pixels: rows of red, green, blue and opaque alpha bytes,
 // brought up to date with a picture by converting only the rows in which the two may differ.
-// Each update is a new version, so that a copy of an earlier one (a canvas, a buffer handed
-// on) can be brought up to date the same way.
+// Each update is a new version that knows the rows whose bytes it changed, so that a copy of
+// an earlier one (a canvas, a buffer handed on) is brought up to date by those alone: none
+// when a picture is drawn again as it was.
 #pragma once
 
 #include <array>
@@ -13,9 +14,10 @@
 
 class TRgbaPicture {
   public:
-    // Makes these bytes the picture's, and returns the rows that were converted: those that
-    // the picture or the last one converted wrote since they were cleared to the same colour
-    // at the same size, else all.
+    // Makes these bytes the picture's, and returns the rows whose bytes changed: all after a
+    // change of size, else those among the rows converted that differ from before. The rows
+    // converted are those that the picture or the last one converted wrote since they were
+    // cleared to the same colour at the same size, else all.
     TRowSpan Update(const TPicture& picture);
 
     // The updates so far: 0 before the first.
@@ -38,8 +40,10 @@ class TRgbaPicture {
     // As the picture last converted had them: every row outside Written holds Cleared.
     std::optional<TColor> Cleared;
     TRowSpan Written;
-    // The rows that each of the last updates converted, by version.
+    // A row converted, to be compared with the one held.
+    std::vector<uint8_t> Row;
+    // The rows that each of the last updates changed, by version.
     static constexpr uint32_t Remembered = 16;
-    std::array<TRowSpan, Remembered> Converted{};
+    std::array<TRowSpan, Remembered> Changed{};
     uint32_t Updates = 0;
 };

@@ -1,5 +1,5 @@
 // A picture's RGBA copy, brought up to date row by row: after any sequence of pictures it is
-// the whole conversion of the last one, and it converts no more rows than may have changed.
+// the whole conversion of the last one, and it counts as changed the rows that differ alone.
 #include "core/raster/rgba_picture.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +36,13 @@ void ExpectWholeConversion(const TRgbaPicture& rgba, const TPicture& picture) {
 struct TStep {
     std::string Name;
     std::function<void(TPicture&)> Draw;
-    TRowSpan Converted; // the rows the update converts after this step
+    TRowSpan Changed; // the rows the update changes after this step
 };
 
 // One copy follows one picture through clears, every kind of write and changes of size and
-// background; after each step it must equal the whole conversion, converting just the rows
-// that this picture or the one before wrote since their common clear.
-TEST(RgbaPictureTest, FollowsEveryPictureConvertingOnlyTheRowsThatMayDiffer) {
+// background; after each step it must equal the whole conversion, and the rows it changes are
+// those that differ from the picture before (all after a change of size).
+TEST(RgbaPictureTest, FollowsEveryPictureChangingOnlyTheRowsThatDiffer) {
     const TPixelPattern paint(Other);
     const std::vector<TStep> steps = {
         {"first picture: all rows", [](TPicture& p) { p.PrepareImage(40, 30); p.ClearImage(Background); }, {0, 29}},
@@ -55,16 +55,29 @@ TEST(RgbaPictureTest, FollowsEveryPictureConvertingOnlyTheRowsThatMayDiffer) {
              p.ClearImage(Background);
              FillTriangle(p, {5, 12}, {35, 18}, {12, 25}, Other);
          }, {10, 25}},
+        {"the same triangle again: no row", [](TPicture& p) {
+             p.ClearImage(Background);
+             FillTriangle(p, {5, 12}, {35, 18}, {12, 25}, Other);
+         }, {}},
         {"a pixel in row 2", [](TPicture& p) { p.ClearImage(Background); p.SetPixel(39, 2, Other); }, {2, 25}},
         {"nothing drawn", [](TPicture& p) { p.ClearImage(Background); }, {2, 2}},
         {"nothing drawn again: no row", [](TPicture& p) { p.ClearImage(Background); }, {}},
+        {"runs in rows 5 and 9", [&](TPicture& p) {
+             p.ClearImage(Background);
+             p.FillRun(5, 2, 9, paint);
+             p.FillRun(9, 2, 9, paint);
+         }, {5, 9}},
+        {"the run in row 9 alone: row 5", [&](TPicture& p) {
+             p.ClearImage(Background);
+             p.FillRun(9, 2, 9, paint);
+         }, {5, 5}},
         {"rows 0 to 3 copied", [](TPicture& p) {
              TPicture source;
              source.PrepareImage(40, 30);
              source.SetPixel(1, 1, Other);
              p.ClearImage(Background);
              p.CopyRows(source, 0, 3);
-         }, {0, 3}},
+         }, {0, 9}},
         {"another background: all rows", [](TPicture& p) { p.ClearImage(Other); }, {0, 29}},
         {"white again by PrepareImage: all rows", [](TPicture& p) { p.PrepareImage(40, 30); }, {0, 29}},
         {"runs over rows 7 to 8 on white", [&](TPicture& p) {
@@ -83,7 +96,7 @@ TEST(RgbaPictureTest, FollowsEveryPictureConvertingOnlyTheRowsThatMayDiffer) {
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.Name);
         step.Draw(picture);
-        EXPECT_EQ(rgba.Update(picture), step.Converted);
+        EXPECT_EQ(rgba.Update(picture), step.Changed);
         ExpectWholeConversion(rgba, picture);
     }
 }
