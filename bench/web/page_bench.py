@@ -5,8 +5,8 @@
   - the first picture after the page's request, served locally, the 'linpersp:first-picture'
     mark, median of several, beside a one-line page's script in the same setting: a newly
     started browser with a new profile, a running browser's new tab with its cache disabled,
-    and the second visit (its files cached, and whether the browser kept the compiled code);
-    the timeline of the page's steps;
+    and the second visit (its files cached, and whether the browser kept the compiled code),
+    also with V8 told to keep the compiled code at once; the timeline of the page's steps;
   - a drag of 100 pointer moves: pictures shown per second while it runs;
   - Start on finer grids, up to a million cells: the same measure, median of a few;
   - Start on a sphere and a plane that crosses it, 40 x 40 cells each, hidden exactly;
@@ -137,15 +137,43 @@ def kept_compiled_code(profile):
     return any(not name.startswith("index") for name in entries)
 
 
+# V8 keeps a module's compiled code once it has optimized a megabyte of it (its default
+# --wasm-caching-threshold), or told so, at once: for the second visit with the code kept.
+KEEP_COMPILED_CODE = ("--js-flags=--wasm-caching-threshold=1 --wasm-caching-hard-threshold=1 "
+                      "--wasm-caching-timeout-ms=10",)
+
+
+def second_visits(url, one_line_url, runs, flags=()):
+    """The second visit in a running browser started with the flags, its files in the browser's
+    cache, after a pause longer than the one after which the browser may keep the compiled code:
+    the one-line times, the page's first pictures and its timelines, and in how many of them the
+    browser had kept compiled code."""
+    ones, firsts, timelines = [], [], []
+    kept = 0
+    for _ in range(runs):
+        with tempfile.TemporaryDirectory() as profile:
+            driver = browser(profile, flags=flags)
+            try:
+                visit(driver, url, FIRST_PICTURE)
+                time.sleep(3)  # V8 keeps compiled code 2 s after its last compilation
+                kept += kept_compiled_code(profile)
+                driver.switch_to.new_window("tab")
+                ones.append(visit(driver, one_line_url, ONE_LINE_RAN))
+                driver.switch_to.new_window("tab")
+                firsts.append(visit(driver, url, FIRST_PICTURE))
+                timelines.append(driver.execute_script(TIMELINE))
+            finally:
+                driver.quit()
+    return (ones, firsts, timelines), kept
+
+
 def first_picture(url, one_line_url, runs=7):
-    """The first picture and the one-line page's script in three settings, each its own runs:
+    """The first picture and the one-line page's script in four settings, each its own runs:
     a newly started browser with a new profile; a running browser, a new tab with its cache
-    disabled; the second visit in a running browser, its files in the browser's cache, after
-    a pause longer than the one after which the browser may keep the compiled code. Each
-    setting's one-line times, the page's first pictures and its timelines; and in how many
-    second visits the browser had kept compiled code."""
-    settings = {"new browser": ([], [], []), "running browser": ([], [], []),
-                "second visit": ([], [], [])}
+    disabled; the second visit (second_visits), and the same with V8 told to keep the compiled
+    code. Each setting's one-line times, the page's first pictures and its timelines; and for the
+    two second visits, in how many the browser had kept compiled code."""
+    settings = {"new browser": ([], [], []), "running browser": ([], [], [])}
     for _ in range(runs):
         for page in (False, True):
             with tempfile.TemporaryDirectory() as profile:
@@ -174,22 +202,10 @@ def first_picture(url, one_line_url, runs=7):
                 timelines.append(driver.execute_script(TIMELINE))
         finally:
             driver.quit()
-    kept = 0
-    for _ in range(runs):
-        with tempfile.TemporaryDirectory() as profile:
-            driver = browser(profile)
-            try:
-                ones, firsts, timelines = settings["second visit"]
-                visit(driver, url, FIRST_PICTURE)
-                time.sleep(3)  # V8 keeps compiled code 2 s after its last compilation
-                kept += kept_compiled_code(profile)
-                driver.switch_to.new_window("tab")
-                ones.append(visit(driver, one_line_url, ONE_LINE_RAN))
-                driver.switch_to.new_window("tab")
-                firsts.append(visit(driver, url, FIRST_PICTURE))
-                timelines.append(driver.execute_script(TIMELINE))
-            finally:
-                driver.quit()
+    kept = {}
+    settings["second visit"], kept["second visit"] = second_visits(url, one_line_url, runs)
+    settings["second visit, code kept at once"], kept["second visit, code kept at once"] = \
+        second_visits(url, one_line_url, runs, KEEP_COMPILED_CODE)
     return settings, kept
 
 
@@ -299,18 +315,20 @@ def main():
           f" (min {min(start):.2f}, max {max(start):.2f}; goal at most 5 ms)")
     print(f"page: a move to picture shown, median of {len(move)}: {statistics.median(move):.2f} ms"
           f" (min {min(move):.2f}, max {max(move):.2f}; goal at most 5 ms)")
-    goals = {"new browser": 200, "running browser": 120, "second visit": 80}
+    goals = {"new browser": "goal at most 200 ms", "running browser": "goal at most 120 ms",
+             "second visit": "goal at most 80 ms",
+             "second visit, code kept at once": "V8 started with " + KEEP_COMPILED_CODE[0]}
     for setting, (ones, firsts, timelines) in first.items():
         one, picture = statistics.median(ones), statistics.median(firsts)
         print(f"page: first picture, {setting}, median of {len(firsts)}: {picture:.0f} ms from the "
               f"navigation's start (min {min(firsts):.0f}, max {max(firsts):.0f}); a one-line "
               f"page's script {one:.0f} ms; the page's own share {picture - one:.0f} ms "
-              f"(goal at most {goals[setting]} ms)")
+              f"({goals[setting]})")
         print("page:   its timeline, medians: " +
               ", ".join(f"{step} {at:.0f}" for step, at in median_timeline(timelines)))
-        if setting == "second visit":
-            print(f"page:   compiled code kept by the browser before the second visit: {kept} of "
-                  f"{len(firsts)} times")
+        if setting in kept:
+            print(f"page:   compiled code kept by the browser before the second visit: "
+                  f"{kept[setting]} of {len(firsts)} times")
     print(f"page: a drag of 100 moves: {shown} pictures in {elapsed:.0f} ms, "
           f"{1000 * shown / elapsed:.0f} a second (goal at least 60)")
     print(f"page: a parameter's slider moved by 100 steps: {slid} pictures in {slid_elapsed:.0f} "

@@ -36,9 +36,9 @@ def serve(folder):
     return f"http://127.0.0.1:{server.server_address[1]}/index.html"
 
 
-def browser(profile=None, downloads=None):
+def browser(profile=None, downloads=None, flags=()):
     """A headless Chromium at 1200 x 900, one pixel per CSS pixel; a new profile (a cold cache)
-    when a folder is given, downloads into a folder when one is given."""
+    when a folder is given, downloads into a folder when one is given, and the flags given."""
     options = Options()
     options.binary_location = "/usr/bin/chromium"
     arguments = ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
@@ -47,7 +47,7 @@ def browser(profile=None, downloads=None):
                  "--force-device-scale-factor=1"]
     if profile:
         arguments.append(f"--user-data-dir={profile}")
-    for argument in arguments:
+    for argument in [*arguments, *flags]:
         options.add_argument(argument)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
