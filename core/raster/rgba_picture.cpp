@@ -6,14 +6,21 @@
 #include <cstddef>
 #include <cstring>
 
-TRowSpan TRgbaPicture::Update(const TPicture& picture) {
-    const bool sameSize = picture.Width() == PixelWidth && picture.Height() == PixelHeight;
-    const bool sameBackground = sameSize && Cleared && picture.ClearedColour() == Cleared;
+bool TRgbaPicture::SameSize(const TPicture& picture) const {
+    return picture.Width() == PixelWidth && picture.Height() == PixelHeight;
+}
+
+TRowSpan TRgbaPicture::RowsThatMayDiffer(const TPicture& picture) const {
+    if (!SameSize(picture) || !Cleared || picture.ClearedColour() != Cleared)
+        return {0, picture.Height() - 1};
     TRowSpan rows = picture.WrittenRows();
-    if (sameBackground)
-        rows.Add(Written.First, Written.Last);
-    else
-        rows = {0, picture.Height() - 1};
+    rows.Add(Written.First, Written.Last);
+    return rows;
+}
+
+TRowSpan TRgbaPicture::Update(const TPicture& picture) {
+    const bool sameSize = SameSize(picture);
+    const TRowSpan rows = RowsThatMayDiffer(picture);
     PixelWidth = picture.Width();
     PixelHeight = picture.Height();
     Cleared = picture.ClearedColour();

@@ -15,9 +15,7 @@
 class TRgbaPicture {
   public:
     // Makes these bytes the picture's, and returns the rows whose bytes changed: all after a
-    // change of size, else those among the rows converted that differ from before. The rows
-    // converted are those that the picture or the last one converted wrote since they were
-    // cleared to the same colour at the same size, else all.
+    // change of size, else those among the rows that may differ (RowsThatMayDiffer) that do.
     TRowSpan Update(const TPicture& picture);
 
     // The updates so far: 0 before the first.
@@ -34,6 +32,11 @@ class TRgbaPicture {
     const uint8_t* Bytes() const { return Pixels.data(); }
 
   private:
+    bool SameSize(const TPicture& picture) const;
+    // The rows to convert: those that the picture or the last one converted wrote since they
+    // were cleared to the same colour at the same size, else all.
+    TRowSpan RowsThatMayDiffer(const TPicture& picture) const;
+
     std::vector<uint8_t> Pixels;
     int PixelWidth = 0;
     int PixelHeight = 0;
