@@ -141,6 +141,8 @@ def kept_compiled_code(profile):
 # --wasm-caching-threshold), or told so, at once: for the second visit with the code kept.
 KEEP_COMPILED_CODE = ("--js-flags=--wasm-caching-threshold=1 --wasm-caching-hard-threshold=1 "
                       "--wasm-caching-timeout-ms=10",)
+# The second visits measured, with the browser's flags for each.
+SECOND_VISITS = {"second visit": (), "second visit, code kept at once": KEEP_COMPILED_CODE}
 
 
 def second_visits(url, one_line_url, runs, flags=()):
@@ -203,9 +205,8 @@ def first_picture(url, one_line_url, runs=7):
         finally:
             driver.quit()
     kept = {}
-    settings["second visit"], kept["second visit"] = second_visits(url, one_line_url, runs)
-    settings["second visit, code kept at once"], kept["second visit, code kept at once"] = \
-        second_visits(url, one_line_url, runs, KEEP_COMPILED_CODE)
+    for setting, flags in SECOND_VISITS.items():
+        settings[setting], kept[setting] = second_visits(url, one_line_url, runs, flags)
     return settings, kept
 
 
@@ -315,15 +316,15 @@ def main():
           f" (min {min(start):.2f}, max {max(start):.2f}; goal at most 5 ms)")
     print(f"page: a move to picture shown, median of {len(move)}: {statistics.median(move):.2f} ms"
           f" (min {min(move):.2f}, max {max(move):.2f}; goal at most 5 ms)")
-    goals = {"new browser": "goal at most 200 ms", "running browser": "goal at most 120 ms",
-             "second visit": "goal at most 80 ms",
-             "second visit, code kept at once": "V8 started with " + KEEP_COMPILED_CODE[0]}
+    beside = {"new browser": "goal at most 200 ms", "running browser": "goal at most 120 ms",
+              "second visit": "goal at most 80 ms",
+              "second visit, code kept at once": "V8 started with " + KEEP_COMPILED_CODE[0]}
     for setting, (ones, firsts, timelines) in first.items():
         one, picture = statistics.median(ones), statistics.median(firsts)
         print(f"page: first picture, {setting}, median of {len(firsts)}: {picture:.0f} ms from the "
               f"navigation's start (min {min(firsts):.0f}, max {max(firsts):.0f}); a one-line "
               f"page's script {one:.0f} ms; the page's own share {picture - one:.0f} ms "
-              f"({goals[setting]})")
+              f"({beside[setting]})")
         print("page:   its timeline, medians: " +
               ", ".join(f"{step} {at:.0f}" for step, at in median_timeline(timelines)))
         if setting in kept:
